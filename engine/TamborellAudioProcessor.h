@@ -1,0 +1,126 @@
+// The plug-in instance: every format creates one through createPluginFilter and everything else
+// of the product hangs off it. It owns the engine (parameters, sequencer, effects) and the
+// sequencer and settings fields that the editor reads and writes.
+#pragma once
+
+#include "Arpeggiator.h"
+#include "DriveStage.h"
+#include "DspPrimitives.h"
+#include "Instrument.h"
+#include "ParameterText.h"
+#include "VortelParameterBase.h"
+#include "VortelProcessor.h"
+
+class TamborellAudioProcessor : public VortelProcessor,
+                                public juce::ChangeListener,
+                                public juce::ChangeBroadcaster
+{
+public:
+    static constexpr int numParameters = 28;
+    static constexpr int driveIndex = 24, reverbIndex = 25, masterGainIndex = 26, bypassIndex = 27;
+
+    static constexpr int parameterIndex (int instrument, int control) noexcept { return 4 * instrument + control; }
+
+    /** A product parameter: formats its value text and routes each new value to the engine. */
+    class VortelParameter : public QuillmereVortel::VortelParameterBase
+    {
+    public:
+        VortelParameter (int index, float defaultValue, const juce::String& name, TamborellAudioProcessor* owner);
+
+        void setValue (float newValue) override;
+        juce::String getText (float normalisedValue, int maximumLength) const override;
+        std::optional<float> parseValueText (const juce::String& text) const override;
+
+        tamborell::ParameterKind getKind() const noexcept { return kind; }
+
+        /** The name without spaces: the parameter's key in the state document. */
+        juce::String getStateKey() const { return getName (1024).removeCharacters (" "); }
+
+    private:
+        void route (float v) noexcept;
+
+        TamborellAudioProcessor& owner;
+        const tamborell::ParameterKind kind;
+        const int instrument; // -1 for the master section
+    };
+
+    TamborellAudioProcessor();
+    ~TamborellAudioProcessor() override;
+
+    //==============================================================================
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    //==============================================================================
+    /** The state document: 28 parameters, the step grid, random flags and sequencer settings. */
+    std::unique_ptr<juce::XmlElement> createStateXml();
+
+    /** Applies a state document with processing suspended. A preset leaves "Bypass" and the
+        locked parameters alone; a restored state or a pasted document sets every parameter. */
+    void applyStateXml (const juce::XmlElement* document, bool isPreset);
+
+    /** Step length in whole notes from the rate menu, the triplet flag and the time signature. */
+    void updateStepLength (int numerator, int denominator) noexcept;
+
+    /** Every parameter at its default through the host-notifying path. */
+    void loadInitPreset();
+
+    juce::String getStateTag() const;
+
+    //==============================================================================
+    std::array<VortelParameter*, numParameters> params {};
+
+    LinearRamp masterGain;
+    std::atomic<double> tempo { 120.0 };
+    std::array<std::atomic<bool>, tamborell::numInstruments> mutes;
+    std::array<std::atomic<int>, tamborell::numInstruments> instrumentNotes;
+    std::atomic<int> startNote { 72 }, stopNote { 74 };
+    std::atomic<int> rateIndex { 3 };
+    std::atomic<double> stepLength { 0.25 };
+    std::atomic<bool> tripletMode { false };
+    std::atomic<bool> sequencerPower { true };
+    std::atomic<bool> sequencerPlaying { false };
+    std::atomic<bool> startedByKey { false };
+    std::atomic<bool> keyHeld { false };
+    std::atomic<bool> startWithKey { false };
+    std::atomic<bool> detectNoteOff { false };
+    std::atomic<bool> arpReset { true };
+    std::atomic<int> stepCount { tamborell::numSteps };
+    Arpeggiator arpeggiator;
+    std::atomic<bool> gridChanged { false };
+    juce::AudioBuffer<float> reverbBuffer;
+    LinearRamp reverbAmount;
+    DriveStage drive;
+
+private:
+    // Targets written by whichever thread moves a parameter and taken up by the audio thread at
+    // the start of its next block, so that only the audio thread ever steps a ramp.
+    std::atomic<float> masterGainTarget { 0.01f }, reverbAmountTarget { 0.01f };
+
+    void writeDefaultPattern();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamborellAudioProcessor)
+};

@@ -1,0 +1,131 @@
+// The state document: what the host stores in its project, what a preset file holds and what
+// goes to the clipboard.
+#include "TamborellAudioProcessor.h"
+
+namespace
+{
+    juce::String stepKey (size_t row, size_t step)
+    {
+        return juce::String (tamborell::instruments[row].keyPrefix) + "Step" + juce::String ((int) step);
+    }
+
+    juce::String randomKey (size_t row)
+    {
+        return juce::String (tamborell::instruments[row].keyPrefix) + "Random";
+    }
+
+    // A value read from a document: its default when it is not a finite float.
+    float finiteOrDefault (double v, float defaultValue)
+    {
+        const auto f = (float) v;
+        return std::isfinite (v) && std::isfinite (f) ? f : defaultValue;
+    }
+}
+
+juce::String TamborellAudioProcessor::getStateTag() const
+{
+    return juce::String (getName()).removeCharacters (" ") + "_SETTINGS";
+}
+
+std::unique_ptr<juce::XmlElement> TamborellAudioProcessor::createStateXml()
+{
+    const juce::ScopedLock lock (getCallbackLock());
+    auto document = std::make_unique<juce::XmlElement> (getStateTag());
+
+    for (auto* parameter : params)
+        document->setAttribute (parameter->getStateKey(), (double) parameter->getValue());
+
+    for (size_t step = 0; step < (size_t) tamborell::numSteps; ++step)
+        for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
+            document->setAttribute (stepKey (row, step), arpeggiator.grid[row][step] ? 1 : 0);
+
+    for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
+        document->setAttribute (randomKey (row), arpeggiator.randomRows[row] ? 1 : 0);
+
+    document->setAttribute ("SequencerPower", sequencerPower ? 1 : 0);
+    document->setAttribute ("SequencerSteps", arpeggiator.getNumSteps());
+    document->setAttribute ("StepperTriplet", tripletMode ? 1 : 0);
+    document->setAttribute ("CurrentRate", rateIndex.load());
+    return document;
+}
+
+void TamborellAudioProcessor::applyStateXml (const juce::XmlElement* document, bool isPreset)
+{
+    suspendProcessing (true);
+
+    if (document != nullptr && document->getTagName().equalsIgnoreCase (getStateTag()))
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+
+        for (auto* parameter : params)
+        {
+            if (isPreset && (parameter->getKind() == tamborell::ParameterKind::bypass
+                             || parameterLocks.contains (parameter->getName (50))))
+                continue;
+
+            const auto defaultValue = parameter->getDefaultValue();
+            const auto v = finiteOrDefault (document->getDoubleAttribute (parameter->getStateKey(), defaultValue), defaultValue);
+
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (v);
+            parameter->endChangeGesture();
+        }
+
+        for (size_t step = 0; step < (size_t) tamborell::numSteps; ++step)
+            for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
+                arpeggiator.grid[row][step] = document->getBoolAttribute (stepKey (row, step), false);
+
+        for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
+            arpeggiator.randomRows[row] = document->getBoolAttribute (randomKey (row), false);
+
+        sequencerPower = document->getBoolAttribute ("SequencerPower", false);
+
+        // Counts and indices from a file are limited before they can index the grid or the rates.
+        arpeggiator.setNumSteps (document->getIntAttribute ("SequencerSteps", tamborell::numSteps));
+        stepCount = arpeggiator.getNumSteps();
+        tripletMode = document->getBoolAttribute ("StepperTriplet", false);
+        rateIndex = juce::jlimit (0, 5, document->getIntAttribute ("CurrentRate", 2));
+
+        gridChanged = true;
+        sendChangeMessage();
+    }
+
+    suspendProcessing (false);
+}
+
+void TamborellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto document = createStateXml();
+    document->setAttribute ("Preset", presetName);
+    document->setAttribute ("ParameterLock", parameterLockText);
+    copyXmlToBinary (*document, destData);
+}
+
+void TamborellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    const auto document = getXmlFromBinary (data, sizeInBytes);
+
+    if (document == nullptr)
+        return;
+
+    applyStateXml (document.get(), false);
+
+    presetName = document->getStringAttribute ("Preset");
+    parameterLockText = document->getStringAttribute ("ParameterLock");
+    parameterLocks.clear();
+    parameterLocks.addTokens (parameterLockText, "|", "");
+    parameterLocks.removeEmptyStrings();
+}
+
+void TamborellAudioProcessor::loadInitPreset()
+{
+    suspendProcessing (true);
+
+    for (auto* parameter : params)
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+    suspendProcessing (false);
+}
