@@ -5,9 +5,16 @@ namespace tamborell
     namespace
     {
         // A number with one decimal; "-100" marks the floor of the decibel scale, shown as -inf.
+        // A number rounded to one decimal, without the sign of a value that rounds to zero.
+        double roundedToTenths (double x)
+        {
+            const auto rounded = std::round (x * 10.0) / 10.0;
+            return rounded == 0.0 ? 0.0 : rounded;
+        }
+
         juce::String decibelText (double d)
         {
-            auto number = juce::String (juce::jmax (-100.0, d), 1);
+            auto number = juce::String (roundedToTenths (juce::jmax (-100.0, d)), 1);
 
             if (number.contains ("-100"))
                 number = "-inf ";
@@ -99,9 +106,12 @@ namespace tamborell
 
     float masterGainCurve (float v) noexcept
     {
+        // Dividing by the default itself, as a float, makes the default exactly unity gain.
+        constexpr float unityPoint = 0.71f;
+
         if ((double) v <= 0.71)
         {
-            const auto scaled = (double) v * 1.4084507;
+            const auto scaled = (double) v / (double) unityPoint;
             return (float) (scaled * scaled);
         }
 
@@ -129,9 +139,8 @@ namespace tamborell
 
             case ParameterKind::pitch:
             {
-                const auto semitones = v * 24.0f - 12.0f;
-                const auto number = juce::String (semitones, 1);
-                return (semitones > 0.0f ? "+" : "") + number + "st";
+                const auto semitones = roundedToTenths (v * 24.0f - 12.0f);
+                return (semitones > 0.0 ? "+" : "") + juce::String (semitones, 1) + "st";
             }
 
             case ParameterKind::mute:       return v > 0.5f ? "mute" : "on";
@@ -178,7 +187,8 @@ namespace tamborell
                     else if (! isOneOf (split->second, { "R", "" }))
                         break;
 
-                    result = (float) ((n + 100.0) / 200.0);
+                    // The text cuts towards 0, so aim a hair past the whole number to read back the same.
+                    result = (float) ((n + (n > 0 ? 0.01 : n < 0 ? -0.01 : 0.0) + 100.0) / 200.0);
                 }
                 break;
             }
@@ -191,7 +201,7 @@ namespace tamborell
             case ParameterKind::drive:
             case ParameterKind::reverb:
                 if (const auto split = splitNumber (trimmed); split && isOneOf (split->second, { "", "%" }))
-                    result = (float) (split->first / 100.0);
+                    result = (float) ((split->first + 0.01) / 100.0); // the text cuts towards 0
                 break;
 
             case ParameterKind::mute:

@@ -103,7 +103,14 @@ void TamborellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TamborellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    if (data == nullptr || sizeInBytes <= 8)
+        return;
+
+    // A blob shorter than the text length its header announces was cut off on the way; JUCE
+    // would parse what is left and reset everything after the cut to defaults.
+    const auto announcedLength = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (announcedLength > (juce::uint32) sizeInBytes - 8)
         return;
 
     const auto document = getXmlFromBinary (data, sizeInBytes);
