@@ -138,7 +138,7 @@ void TamborellAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
         arpeggiator.reset();
 }
 
-void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) TAMBORELL_NONBLOCKING
 {
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();

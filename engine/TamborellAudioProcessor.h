@@ -8,6 +8,7 @@
 #include "DspPrimitives.h"
 #include "Instrument.h"
 #include "ParameterText.h"
+#include "RealtimeAnnotations.h"
 #include "VortelParameterBase.h"
 #include "VortelProcessor.h"
 
@@ -50,7 +51,7 @@ public:
     //==============================================================================
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) TAMBORELL_NONBLOCKING override;
     using juce::AudioProcessor::processBlock;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
