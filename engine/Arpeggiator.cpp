@@ -10,6 +10,13 @@ Arpeggiator::Arpeggiator()
         for (auto& step : grid[row])
             step = false;
     }
+
+    startTimerHz (30);
+}
+
+Arpeggiator::~Arpeggiator()
+{
+    stopTimer();
 }
 
 void Arpeggiator::reset() noexcept
@@ -17,7 +24,7 @@ void Arpeggiator::reset() noexcept
     newStep = true;
     phase = 0.0;
     currentStep = 0;
-    gate = 0;
+    gate = idle;
 }
 
 void Arpeggiator::setTiming (double tempo, double stepLengthWholeNotes, double sampleRate) noexcept
@@ -34,4 +41,139 @@ void Arpeggiator::setTiming (double tempo, double stepLengthWholeNotes, double s
 void Arpeggiator::setNumSteps (int steps) noexcept
 {
     numSteps = juce::jlimit (1, tamborell::numSteps, steps);
+}
+
+void Arpeggiator::syncToPosition (double position) noexcept
+{
+    const auto steps = getNumSteps();
+
+    if (position < 0.0)
+    {
+        // Before the host's zero: wait on the last step, so that zero starts a cycle.
+        currentStep = steps - 1;
+        phase = 0.0;
+        gate = idle;
+        newStep = false;
+        return;
+    }
+
+    const auto s = 0.25 / cachedStepLength * position;
+    phase = (s - std::floor (s)) * samplesPerStep;
+
+    const auto step = (int) std::fmod (std::floor (s), (double) steps);
+
+    if (step == currentStep)
+        return;
+
+    currentStep = step;
+    newStep = true;
+
+    if (step == 0)
+        redrawRandomRows();
+}
+
+void Arpeggiator::renderMidi (juce::MidiBuffer& midi, int firstSample, int numSamples) noexcept
+{
+    if (! running)
+        return;
+
+    for (int t = firstSample; t < firstSample + numSamples; ++t)
+    {
+        if (newStep)
+        {
+            const auto step = (size_t) juce::jlimit (0, tamborell::numSteps - 1, currentStep.load());
+
+            for (size_t row = 0; row < grid.size(); ++row)
+            {
+                if (grid[row][step])
+                {
+                    const juce::uint8 noteOn[] = { 0x90, (juce::uint8) (notes[row] & 127), 127 };
+                    midi.addEvent (noteOn, 3, t);
+                    noteHeld[row] = true;
+                }
+            }
+
+            newStep = false;
+            gate = notesOn;
+        }
+        else if (gate == noteOffsDue)
+        {
+            sendNoteOffs (midi, t);
+        }
+
+        phase += 1.0;
+
+        if (phase >= samplesPerStep)
+        {
+            if (currentStep + 1 >= getNumSteps())
+            {
+                currentStep = 0;
+                redrawRandomRows();
+            }
+            else
+            {
+                ++currentStep;
+            }
+
+            newStep = true;
+            phase -= samplesPerStep;
+        }
+        else if (gate == notesOn && phase >= samplesPerStep * 0.5)
+        {
+            gate = noteOffsDue;
+        }
+    }
+}
+
+void Arpeggiator::sendNoteOffs (juce::MidiBuffer& midi, int samplePosition) noexcept
+{
+    for (size_t row = 0; row < grid.size(); ++row)
+    {
+        if (noteHeld[row])
+        {
+            const juce::uint8 noteOff[] = { 0x80, (juce::uint8) (notes[row] & 127), 0 };
+            midi.addEvent (noteOff, 3, samplePosition);
+            noteHeld[row] = false;
+        }
+    }
+}
+
+void Arpeggiator::stopAll (juce::MidiBuffer& midi, int samplePosition) noexcept
+{
+    sendNoteOffs (midi, samplePosition);
+    gate = idle;
+}
+
+void Arpeggiator::redrawRandomRows() noexcept
+{
+    random.setSeed (juce::Time::currentTimeMillis());
+
+    const auto steps = (size_t) getNumSteps();
+    bool anyRandom = false;
+
+    for (size_t step = 0; step < steps; ++step)
+    {
+        for (size_t row = 0; row < grid.size(); ++row)
+        {
+            if (! randomRows[row])
+                continue;
+
+            anyRandom = true;
+
+            // The drums fill a quarter of their steps, claves and maracas half of theirs.
+            if (row < 4)
+                grid[row][step] = random.nextBool() ? random.nextBool() : false;
+            else
+                grid[row][step] = random.nextBool();
+        }
+    }
+
+    if (anyRandom)
+        redrawPending = true;
+}
+
+void Arpeggiator::timerCallback()
+{
+    if (redrawPending.exchange (false))
+        sendChangeMessage();
 }

@@ -108,6 +108,13 @@ public:
         releaseBase = -decayReleaseTargetRatio * (1.0f - releaseCoefficient);
     }
 
+    /** Back to idle at 0, keeping the segment settings. */
+    void reset() noexcept
+    {
+        output = 0.0f;
+        state = State::idle;
+    }
+
     void start() noexcept
     {
         output = 0.0f;

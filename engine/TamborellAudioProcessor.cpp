@@ -1,4 +1,5 @@
 #include "TamborellAudioProcessor.h"
+#include "EmbeddedSamples.h"
 #include "editor/TamborellProcessorEditor.h"
 
 namespace
@@ -46,12 +47,22 @@ TamborellAudioProcessor::TamborellAudioProcessor()
 {
     presetName = "(Init)";
     setBypassed (false);
+    masterGain.reset (sampleRate);
+    reverbAmount.reset (sampleRate);
 
-    for (int i = 0; i < tamborell::numInstruments; ++i)
+    createSynths();
+    createSampleReaders();
+
+    for (size_t i = 0; i < (size_t) tamborell::numInstruments; ++i)
     {
-        instrumentNotes[(size_t) i] = tamborell::instruments[(size_t) i].defaultNote;
-        arpeggiator.notes[(size_t) i] = tamborell::instruments[(size_t) i].defaultNote;
-        mutes[(size_t) i] = false;
+        const auto note = tamborell::instruments[i].defaultNote;
+        instrumentNotes[i] = note;
+
+        if (synths[i] != nullptr)
+            synths[i]->setNote (note);
+
+        arpeggiator.notes[i] = note;
+        mutes[i] = false;
     }
 
     startNote = 72;
@@ -91,6 +102,63 @@ TamborellAudioProcessor::~TamborellAudioProcessor()
     arpeggiator.removeChangeListener (this);
 }
 
+void TamborellAudioProcessor::createSynths()
+{
+    for (auto& synth : synths)
+    {
+        synth = std::make_unique<QuillmereVortel::ClapSynth>();
+        synth->setCurrentPlaybackSampleRate (sampleRate);
+    }
+}
+
+void TamborellAudioProcessor::createSampleReaders()
+{
+    suspendProcessing (true);
+
+    for (int instrument = 0; instrument < tamborell::numInstruments; ++instrument)
+    {
+        for (int slot = 0; slot < QuillmereVortel::ClapSynth::numSlots; ++slot)
+        {
+            const auto sample = tamborell::embeddedSample (instrument, slot);
+            auto stream = std::make_unique<juce::MemoryInputStream> (sample.data, (size_t) sample.size, false);
+            sampleReaders[(size_t) instrument][(size_t) slot].reset (wavFormat.createReaderFor (stream.release(), true));
+        }
+    }
+
+    createSounds();
+}
+
+void TamborellAudioProcessor::createSounds()
+{
+    const juce::ScopedLock lock (getCallbackLock());
+    suspendProcessing (true);
+
+    for (auto& synth : synths)
+        if (synth != nullptr)
+            synth->clearSounds();
+
+    const auto allSynthsExist = std::all_of (synths.begin(), synths.end(), [] (auto& s) { return s != nullptr; });
+
+    if (allSynthsExist)
+    {
+        for (int slot = 0; slot < QuillmereVortel::ClapSynth::numSlots; ++slot)
+        {
+            for (int instrument = 0; instrument < tamborell::numInstruments; ++instrument)
+            {
+                auto& reader = sampleReaders[(size_t) instrument][(size_t) slot];
+
+                if (reader == nullptr)
+                    continue;
+
+                const auto name = juce::String (tamborell::sampleStem (instrument)) + juce::String (slot);
+                synths[(size_t) instrument]->addSound (new QuillmereVortel::ClapSound (name, *reader, 10.0));
+            }
+        }
+    }
+
+    suspendProcessing (false);
+}
+
 void TamborellAudioProcessor::writeDefaultPattern()
 {
     for (size_t row = 0; row < defaultPattern.size(); ++row)
@@ -118,8 +186,14 @@ void TamborellAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
     sampleRate = newSampleRate > 0.0 && std::isfinite (newSampleRate) ? newSampleRate : 44100.0;
     blockSize = maximumExpectedSamplesPerBlock > 0 ? maximumExpectedSamplesPerBlock : 256;
 
-    monoWorkBuffer.setSize (2, blockSize, false, false, true);
-    reverbBuffer.setSize (2, blockSize, false, false, true);
+    prepareWorkBuffers (blockSize);
+
+    // Room for the notes of the densest block the sequencer can write: every row on every step.
+    sequencerMidi.ensureSize ((size_t) (64 * 1024));
+
+    for (auto& synth : synths)
+        if (synth != nullptr)
+            synth->setCurrentPlaybackSampleRate (sampleRate);
 
     masterGain.setTarget (masterGainTarget.load (std::memory_order_relaxed));
     masterGain.reset (sampleRate);
@@ -140,15 +214,20 @@ void TamborellAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
 
 void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) TAMBORELL_NONBLOCKING
 {
-    juce::ScopedNoDenormals noDenormals;
+    const auto numSamples = buffer.getNumSamples();
     buffer.clear();
+    sequencerMidi.clear();
 
-    auto numerator = 4, denominator = 4;
+    // Transport: a host without a play head, or without a position, counts as stopped at
+    // 120 BPM in 4/4 at position 0.
+    bool hostPlaying = false;
+    double hostPosition = 0.0;
+    int numerator = 4, denominator = 4;
     auto hostTempo = 120.0;
 
-    if (auto* playHead = getPlayHead())
+    if (auto* host = getPlayHead())
     {
-        if (const auto position = playHead->getPosition())
+        if (const auto position = host->getPosition())
         {
             if (const auto bpm = position->getBpm())
                 hostTempo = *bpm;
@@ -158,33 +237,174 @@ void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
                 numerator = signature->numerator;
                 denominator = signature->denominator;
             }
+
+            hostPlaying = position->getIsPlaying();
+
+            if (const auto ppq = position->getPpqPosition(); ppq && std::isfinite (*ppq))
+                hostPosition = *ppq;
         }
     }
 
-    // A tempo that can't time a step (below 1, absurdly high, not a number) counts as 120.
-    tempo = hostTempo >= 1.0 && hostTempo <= 10000.0 ? hostTempo : 120.0;
+    // A tempo that can't time a step counts as 120; one beyond any real song is held at 1000,
+    // which keeps a step longer than a few samples.
+    tempo = ! (hostTempo >= 1.0) ? 120.0 : juce::jmin (hostTempo, 1000.0);
     updateStepLength (numerator, denominator);
 
-    masterGain.setTarget (masterGainTarget.load (std::memory_order_relaxed));
-    reverbAmount.setTarget (reverbAmountTarget.load (std::memory_order_relaxed));
+    const bool wasPlaying = sequencerPlaying;
+
+    if (! hostPlaying)
+    {
+        const bool keepsRunning = wasPlaying && (startedByKey || (startWithKey && ! keyHeld));
+
+        if (wasPlaying && ! keepsRunning)
+            stopSequencer (0);
+
+        if (! keepsRunning)
+        {
+            arpeggiator.running = false;
+
+            if (arpReset)
+                arpeggiator.reset();
+        }
+    }
+
+    int position = 0;
+
+    if (sequencerPower)
+    {
+        arpeggiator.setTiming (tempo, stepLength, sampleRate);
+
+        if (! startWithKey && hostPlaying)
+        {
+            sequencerPlaying = true;
+            startedByKey = false;
+            keyHeld = false;
+        }
+
+        if (startWithKey)
+        {
+            const int start = startNote, stop = stopNote;
+
+            for (const auto metadata : midi)
+            {
+                if (metadata.numBytes < 3)
+                    continue;
+
+                advanceSequencer (position, metadata.samplePosition, numSamples, hostPosition);
+
+                const auto status = metadata.data[0] & 0xf0;
+                const auto note = metadata.data[1];
+                const auto isNoteOn = status == 0x90 && metadata.data[2] > 0;
+                const auto isNoteOff = status == 0x80 || (status == 0x90 && metadata.data[2] == 0);
+
+                if (isNoteOn && note == start)
+                {
+                    sequencerPlaying = true;
+                    startedByKey = ! hostPlaying;
+                    keyHeld = true;
+                }
+
+                if (isNoteOn && note == stop)
+                    stopSequencer (juce::jlimit (0, numSamples, metadata.samplePosition));
+
+                if (isNoteOff && note == start && detectNoteOff)
+                    stopSequencer (juce::jlimit (0, numSamples, metadata.samplePosition));
+            }
+        }
+
+        advanceSequencer (position, numSamples, numSamples, hostPosition);
+    }
+    else
+    {
+        if (wasPlaying)
+            arpeggiator.stopAll (sequencerMidi, 0);
+
+        arpeggiator.running = false;
+        sequencerPlaying = false;
+        startedByKey = false;
+        keyHeld = false;
+    }
+
+    // While the sequencer plays, the instruments hear only its notes.
+    const bool sequencerOwnsMidi = wasPlaying || sequencerPlaying || ! sequencerMidi.isEmpty();
+    const auto& instrumentMidi = sequencerOwnsMidi ? sequencerMidi : midi;
 
     if (! isBypassed())
     {
-        const auto numSamples = buffer.getNumSamples();
-        const auto numChannels = juce::jmin (2, buffer.getNumChannels());
+        prepareWorkBuffers (numSamples);
 
-        for (int i = 0; i < numSamples; ++i)
+        if (buffer.getNumChannels() >= 2)
         {
-            const auto gain = masterGain.next();
-
-            for (int ch = 0; ch < numChannels; ++ch)
-                buffer.getWritePointer (ch)[i] *= gain;
+            renderBlock (buffer, instrumentMidi, numSamples);
         }
-
-        drive.process (buffer, numSamples);
+        else if (buffer.getNumChannels() == 1)
+        {
+            monoWorkBuffer.clear();
+            renderBlock (monoWorkBuffer, instrumentMidi, numSamples);
+            buffer.copyFrom (0, 0, monoWorkBuffer, 0, 0, numSamples); // a mono bus gets the left channel
+        }
     }
 
     midi.clear();
+}
+
+void TamborellAudioProcessor::advanceSequencer (int& position, int target, int numSamples, double hostPosition) noexcept
+{
+    target = juce::jlimit (0, numSamples, target);
+
+    if (sequencerPlaying && position < target)
+    {
+        arpeggiator.running = true;
+
+        // A run started by key while the host was stopped, or by the play button, runs free;
+        // every other run follows the host's position.
+        if (! startedByKey)
+            arpeggiator.syncToPosition (position * tempo / (sampleRate * 60.0) + hostPosition);
+
+        arpeggiator.renderMidi (sequencerMidi, position, target - position);
+        position = target;
+    }
+    else
+    {
+        position = juce::jmax (position, target);
+    }
+}
+
+void TamborellAudioProcessor::stopSequencer (int samplePosition) noexcept
+{
+    arpeggiator.stopAll (sequencerMidi, samplePosition);
+    arpeggiator.running = false;
+    sequencerPlaying = false;
+    startedByKey = false;
+    keyHeld = false;
+}
+
+void TamborellAudioProcessor::prepareWorkBuffers (int numSamples)
+{
+    monoWorkBuffer.setSize (2, numSamples, false, false, true);
+    reverbBuffer.setSize (2, numSamples, false, false, true);
+}
+
+void TamborellAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    for (size_t i = 0; i < synths.size(); ++i)
+        if (synths[i] != nullptr && ! mutes[i])
+            synths[i]->renderVoices (buffer, midi, 0, numSamples);
+
+    masterGain.setTarget (masterGainTarget.load (std::memory_order_relaxed));
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto gain = masterGain.next();
+        left[i] *= gain;
+        right[i] *= gain;
+    }
+
+    drive.process (buffer, numSamples);
 }
 
 void TamborellAudioProcessor::updateStepLength (int numerator, int denominator) noexcept

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Arpeggiator.h"
+#include "ClapSynth.h"
 #include "DriveStage.h"
 #include "DspPrimitives.h"
 #include "Instrument.h"
@@ -39,6 +40,9 @@ public:
 
     private:
         void route (float v) noexcept;
+
+        template <typename Function>
+        void forEachVoice (Function&& f) noexcept;
 
         TamborellAudioProcessor& owner;
         const tamborell::ParameterKind kind;
@@ -89,10 +93,30 @@ public:
     /** Every parameter at its default through the host-notifying path. */
     void loadInitPreset();
 
+    /** Six new synthesisers with two voices each, at the current sample rate. */
+    void createSynths();
+
+    /** Readers over the sixty embedded recordings; then builds the sounds. */
+    void createSampleReaders();
+
+    /** Ten sounds per synthesiser from the readers, replaced with processing suspended. */
+    void createSounds();
+
+    /** Renders the unmuted instruments, master gain, drive and the reverb send into a
+        two-channel buffer that holds zeros on entry. */
+    void renderBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples) noexcept;
+
+    /** Sizes the work buffers; they keep their memory when it suffices. */
+    void prepareWorkBuffers (int numSamples);
+
     juce::String getStateTag() const;
 
     //==============================================================================
     std::array<VortelParameter*, numParameters> params {};
+    juce::WavAudioFormat wavFormat;
+    std::array<std::unique_ptr<QuillmereVortel::ClapSynth>, tamborell::numInstruments> synths;
+    std::array<std::array<std::unique_ptr<juce::AudioFormatReader>, QuillmereVortel::ClapSynth::numSlots>,
+               tamborell::numInstruments> sampleReaders;
 
     LinearRamp masterGain;
     std::atomic<double> tempo { 120.0 };
@@ -117,11 +141,18 @@ public:
     DriveStage drive;
 
 private:
+    void advanceSequencer (int& position, int target, int numSamples, double hostPosition) noexcept;
+    void stopSequencer (int samplePosition) noexcept;
+
+    // The sequencer's notes of the current block; sized once so that a block never allocates.
+    juce::MidiBuffer sequencerMidi;
+
     // Targets written by whichever thread moves a parameter and taken up by the audio thread at
     // the start of its next block, so that only the audio thread ever steps a ramp.
     std::atomic<float> masterGainTarget { 0.01f }, reverbAmountTarget { 0.01f };
 
     void writeDefaultPattern();
+
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamborellAudioProcessor)
 };

@@ -2,12 +2,12 @@
 
 using ParameterKind = tamborell::ParameterKind;
 
-TamborellAudioProcessor::VortelParameter::VortelParameter (int index, float defaultValue, const juce::String& name,
+TamborellAudioProcessor::VortelParameter::VortelParameter (int indexToUse, float initialDefault, const juce::String& parameterName,
                                                            TamborellAudioProcessor* ownerProcessor)
-    : VortelParameterBase (index, name, defaultValue),
+    : VortelParameterBase (indexToUse, parameterName, initialDefault),
       owner (*ownerProcessor),
-      kind (tamborell::parameterKindForName (name)),
-      instrument (index < 4 * tamborell::numInstruments ? index / 4 : -1)
+      kind (tamborell::parameterKindForName (parameterName)),
+      instrument (indexToUse < 4 * tamborell::numInstruments ? indexToUse / 4 : -1)
 {
     jassert (ownerProcessor != nullptr);
 }
@@ -19,6 +19,13 @@ void TamborellAudioProcessor::VortelParameter::setValue (float newValue)
     value.store (v, std::memory_order_relaxed);
     route (v);
     storeValue (v);
+}
+
+template <typename Function>
+void TamborellAudioProcessor::VortelParameter::forEachVoice (Function&& f) noexcept
+{
+    if (auto& synth = owner.synths[(size_t) instrument])
+        synth->forEachVoice (f);
 }
 
 void TamborellAudioProcessor::VortelParameter::route (float v) noexcept
@@ -46,8 +53,17 @@ void TamborellAudioProcessor::VortelParameter::route (float v) noexcept
             break;
 
         case ParameterKind::volume:
+            forEachVoice ([v] (auto& voice) { voice.setLevel (v * v); });
+            break;
+
         case ParameterKind::pan:
+            forEachVoice ([v] (auto& voice) { voice.setPan (v); });
+            break;
+
         case ParameterKind::pitch:
+            forEachVoice ([v] (auto& voice) { voice.setPitch (v); });
+            break;
+
         case ParameterKind::other:
             break;
     }

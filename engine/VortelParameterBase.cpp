@@ -2,10 +2,10 @@
 
 namespace QuillmereVortel
 {
-    VortelParameterBase::VortelParameterBase (int parameterIndex, const juce::String& name, float initialDefault)
-        : juce::AudioProcessorParameterWithID (juce::ParameterID { juce::String (parameterIndex), 1 }, name),
+    VortelParameterBase::VortelParameterBase (int indexToUse, const juce::String& parameterName, float initialDefault)
+        : juce::AudioProcessorParameterWithID (juce::ParameterID { juce::String (indexToUse), 1 }, parameterName),
           value (initialDefault),
-          index (parameterIndex),
+          index (indexToUse),
           defaultValue (initialDefault)
     {
     }

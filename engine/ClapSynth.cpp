@@ -1,0 +1,137 @@
+#include "ClapSynth.h"
+
+namespace QuillmereVortel
+{
+    ClapSynth::ClapSynth()
+    {
+        for (int i = 0; i < numVoices; ++i)
+            addVoice (new ClapVoice());
+    }
+
+    void ClapSynth::setNote (int note) noexcept
+    {
+        for (auto* sound : sounds)
+            static_cast<ClapSound*> (sound)->setNote (note);
+    }
+
+    void ClapSynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
+    {
+        if (sounds.isEmpty())
+            return;
+
+        // The slot is chosen before the note is tested, and the rotation moves on every note-on
+        // the synth receives.
+        auto* sound = sounds.getUnchecked (sounds.size() == 1 ? 0 : juce::jmin (roundRobin, sounds.size() - 1)).get();
+
+        if (sound->appliesToNote (midiNoteNumber) && sound->appliesToChannel (midiChannel))
+        {
+            for (int i = voices.size(); --i >= 0;)
+            {
+                auto* voice = voices.getUnchecked (i);
+
+                if (voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isPlayingChannel (midiChannel))
+                    stopVoice (voice, 1.0f, true);
+            }
+
+            startVoice (voiceFor (sound), sound, midiChannel, midiNoteNumber, velocity);
+        }
+
+        if (++roundRobin > numSlots - 1)
+            roundRobin = 0;
+    }
+
+    juce::SynthesiserVoice* ClapSynth::voiceFor (juce::SynthesiserSound* sound) const noexcept
+    {
+        for (auto* voice : voices)
+            if (! voice->isVoiceActive() && voice->canPlaySound (sound))
+                return voice;
+
+        // Every voice busy: take the oldest, preferring one on its way out.
+        juce::SynthesiserVoice* oldest = nullptr;
+        juce::SynthesiserVoice* oldestReleased = nullptr;
+
+        for (auto* voice : voices)
+        {
+            if (! voice->canPlaySound (sound))
+                continue;
+
+            if (oldest == nullptr || voice->wasStartedBefore (*oldest))
+                oldest = voice;
+
+            if (voice->isPlayingButReleased() && (oldestReleased == nullptr || voice->wasStartedBefore (*oldestReleased)))
+                oldestReleased = voice;
+        }
+
+        return oldestReleased != nullptr ? oldestReleased : oldest;
+    }
+
+    void ClapSynth::handleMidiEvent (const juce::MidiMessage& m)
+    {
+        handleEvent (m.getRawData(), m.getRawDataSize());
+    }
+
+    // Reads the raw bytes, so that no message object (which may allocate for long system
+    // exclusive data) is built on the audio thread.
+    void ClapSynth::handleEvent (const juce::uint8* data, int size) noexcept
+    {
+        if (data == nullptr || size < 3)
+            return;
+
+        const auto status = data[0] & 0xf0;
+        const auto channel = (data[0] & 0x0f) + 1;
+        const auto number = data[1] & 0x7f;
+        const auto value = data[2] & 0x7f;
+
+        if (status == 0x90 && value > 0)
+            noteOn (channel, number, (float) value / 127.0f);
+        else if (status == 0x80 || status == 0x90)
+            releaseNote (channel, number);
+        else if (status == 0xb0 && (number == 123 || number == 120))
+            releaseChannel (channel);
+    }
+
+    void ClapSynth::releaseNote (int midiChannel, int midiNoteNumber) noexcept
+    {
+        for (auto* voice : voices)
+        {
+            if (voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isPlayingChannel (midiChannel))
+            {
+                voice->setKeyDown (false);
+                stopVoice (voice, 0.0f, true);
+            }
+        }
+    }
+
+    void ClapSynth::releaseChannel (int midiChannel) noexcept
+    {
+        for (auto* voice : voices)
+            if (midiChannel <= 0 || voice->isPlayingChannel (midiChannel))
+                voice->stopNote (1.0f, true);
+    }
+
+    void ClapSynth::renderVoiceSpan (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
+    {
+        if (numSamples <= 0)
+            return;
+
+        for (auto* voice : voices)
+            if (voice->isVoiceActive())
+                voice->renderNextBlock (output, startSample, numSamples);
+    }
+
+    void ClapSynth::renderVoices (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples) noexcept
+    {
+        const auto end = startSample + numSamples;
+        auto position = startSample;
+
+        for (const auto metadata : midi)
+        {
+            const auto eventPosition = juce::jlimit (startSample, end, metadata.samplePosition);
+            renderVoiceSpan (output, position, eventPosition - position);
+            position = eventPosition;
+            handleEvent (metadata.data, metadata.numBytes);
+        }
+
+        renderVoiceSpan (output, position, end - position);
+    }
+}

@@ -1,0 +1,52 @@
+// One instrument: a synthesiser with two voices and ten recordings that its note-ons play in
+// rotation, so a repeated hit cycles through ten takes.
+#pragma once
+
+#include "ClapSound.h"
+#include "ClapVoice.h"
+#include <juce_events/juce_events.h>
+
+namespace QuillmereVortel
+{
+    class ClapSynth : public juce::Synthesiser,
+                      public juce::ActionBroadcaster
+    {
+    public:
+        static constexpr int numVoices = 2;
+        static constexpr int numSlots = 10;
+
+        ClapSynth();
+
+        /** The note every sound of the instrument answers to. */
+        void setNote (int note) noexcept;
+
+        void noteOn (int midiChannel, int midiNoteNumber, float velocity) override;
+        void handleMidiEvent (const juce::MidiMessage&) override;
+
+        /** Renders the voices into the block with its MIDI, sample-accurately. Unlike
+            juce::Synthesiser::renderNextBlock it takes no lock: only the audio thread plays a
+            synth, and the message thread changes its sounds only while processing is suspended. */
+        void renderVoices (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples) noexcept;
+
+        /** Passes a value to every voice, e.g. the level, pan or pitch of the instrument. */
+        template <typename Function>
+        void forEachVoice (Function&& f)
+        {
+            for (auto* voice : voices)
+                f (*static_cast<ClapVoice*> (voice));
+        }
+
+        int getRoundRobin() const noexcept { return roundRobin; }
+
+    private:
+        void handleEvent (const juce::uint8* data, int size) noexcept;
+        void releaseNote (int midiChannel, int midiNoteNumber) noexcept;
+        void releaseChannel (int midiChannel) noexcept;
+        juce::SynthesiserVoice* voiceFor (juce::SynthesiserSound*) const noexcept;
+        void renderVoiceSpan (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
+
+        int roundRobin = 0;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClapSynth)
+    };
+}

@@ -1,0 +1,145 @@
+#include "ClapVoice.h"
+#include "ClapSound.h"
+
+namespace QuillmereVortel
+{
+    ClapVoice::ClapVoice()
+    {
+        envelope.setTargetRatios (0.0001f, 0.0001f);
+        envelope.setAttackRate (0.0f);
+        envelope.setDecayRate (1.0f);
+        envelope.setSustainLevel (1.0f);
+        envelope.setReleaseRate (220500.0f); // five seconds at the voice's base rate, at every rate
+
+        level.setTarget (1.0f);
+        level.reset (playbackRate);
+        pan.setTarget (1.0f);
+        pan.reset (playbackRate);
+    }
+
+    bool ClapVoice::canPlaySound (juce::SynthesiserSound* sound)
+    {
+        return dynamic_cast<ClapSound*> (sound) != nullptr;
+    }
+
+    void ClapVoice::setPitch (float value) noexcept
+    {
+        pitchOffset.store (value * 24.0f - 12.0f, std::memory_order_relaxed);
+        pendingPitchUpdate.store (0, std::memory_order_relaxed);
+    }
+
+    void ClapVoice::startNote (int midiNoteNumber, float newVelocity, juce::SynthesiserSound* s, int)
+    {
+        auto* sound = static_cast<ClapSound*> (s);
+        rootNote = sound->getNote();
+        sourceRate = sound->sourceSampleRate;
+        note = midiNoteNumber;
+        velocity = newVelocity; // kept, but a hit's level does not follow it
+
+        gain = 0.89f + random.nextFloat() * randomGainDepth * 0.42f;
+
+        envelope.reset();
+        envelope.start();
+
+        readPosition = 0.0;
+        updatePitchRatio();
+    }
+
+    void ClapVoice::updatePitchRatio() noexcept
+    {
+        auto pitch = (float) note + pitchOffset.load (std::memory_order_relaxed) + (2.0f * random.nextFloat() - 1.0f) * 0.02f;
+
+        if (pitch <= 0.0f)
+            pitch = 1.0f;
+        else if (pitch >= 127.0f)
+            pitch = 127.0f;
+
+        pitchRatio = std::pow (2.0, (pitch - (float) rootNote) / 12.0) * sourceRate / playbackRate;
+    }
+
+    void ClapVoice::stopNote (float, bool)
+    {
+        if (envelope.getState() != AdsrEnvelope::State::idle)
+            envelope.release();
+
+        released = true;
+    }
+
+    void ClapVoice::setCurrentPlaybackSampleRate (double newRate)
+    {
+        juce::SynthesiserVoice::setCurrentPlaybackSampleRate (newRate);
+        playbackRate = newRate > 0.0 ? newRate : 44100.0;
+        level.reset (playbackRate);
+        pan.reset (playbackRate);
+    }
+
+    void ClapVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+    {
+        level.setTarget (levelTarget.load (std::memory_order_relaxed));
+        pan.setTarget (panTarget.load (std::memory_order_relaxed));
+
+        auto* sound = static_cast<ClapSound*> (getCurrentlyPlayingSound().get());
+
+        if (sound != nullptr)
+        {
+            auto* left = output.getWritePointer (0);
+            auto* right = output.getNumChannels() == 2 ? output.getWritePointer (1) : nullptr;
+            const auto* source = sound->data.getNumChannels() > 0 ? sound->data.getReadPointer (0) : nullptr;
+            const auto length = sound->length;
+
+            for (int n = startSample; n < startSample + numSamples; ++n)
+            {
+                const auto l = level.next();
+                const auto p = pan.next();
+                const auto e = envelope.next();
+                lastEnvelope = e;
+
+                if (e <= 0.000001f)
+                    continue;
+
+                const auto i = (int) readPosition;
+
+                if (source == nullptr || i + 1 >= length)
+                {
+                    stopNote (0.0f, false);
+                    return; // the end of the recording ends the block for this voice
+                }
+
+                const auto f = (float) (readPosition - i);
+                const auto s = source[i] * (1.0f - f) + source[i + 1] * f;
+
+                const auto angle = p * 0.78539816339745f;
+                const auto leftGain = fastSin (angle + 1.5707964f);
+                const auto rightGain = fastSin (angle);
+                const auto amplitude = e * gain * l;
+
+                left[n] += leftGain * amplitude * s;
+
+                if (right != nullptr)
+                    right[n] += amplitude * rightGain * s;
+
+                readPosition += pitchRatio;
+
+                if (readPosition >= length)
+                {
+                    stopNote (0.0f, false);
+                    return;
+                }
+            }
+        }
+
+        finishBlock();
+    }
+
+    void ClapVoice::finishBlock() noexcept
+    {
+        if (pendingPitchUpdate.exchange (-1, std::memory_order_relaxed) == 0)
+            updatePitchRatio();
+
+        if (released && lastEnvelope < 0.000001f)
+        {
+            clearCurrentNote();
+            released = false;
+        }
+    }
+}

@@ -1,0 +1,59 @@
+// One voice of an instrument: plays a recording once at a pitch ratio with linear
+// interpolation, a small random gain and detune per hit, an envelope, a smoothed level and a
+// constant-power pan.
+#pragma once
+
+#include "DspPrimitives.h"
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <atomic>
+
+namespace QuillmereVortel
+{
+    class ClapVoice : public juce::SynthesiserVoice
+    {
+    public:
+        ClapVoice();
+
+        bool canPlaySound (juce::SynthesiserSound*) override;
+        void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) override;
+        void stopNote (float velocity, bool allowTailOff) override;
+        void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
+        void setCurrentPlaybackSampleRate (double newRate) override;
+        void pitchWheelMoved (int) override {}
+        void controllerMoved (int, int) override {}
+
+        /** The level, 0..1: the Volume value squared. Any thread; taken up at the next block. */
+        void setLevel (float newLevel) noexcept { levelTarget.store (newLevel, std::memory_order_relaxed); }
+        float getLevelTarget() const noexcept { return levelTarget.load (std::memory_order_relaxed); }
+
+        /** Pan from 0 (left) to 1 (right). Any thread. */
+        void setPan (float value) noexcept { panTarget.store (2.0f * value, std::memory_order_relaxed); }
+
+        /** Pitch from 0 (an octave down) to 1 (an octave up); applies at the end of the next block. */
+        void setPitch (float value) noexcept;
+
+    private:
+        void updatePitchRatio() noexcept;
+        void finishBlock() noexcept;
+
+        juce::Random random;
+        AdsrEnvelope envelope;
+        double playbackRate = 44100.0;
+        LinearRamp level, pan;
+        std::atomic<float> levelTarget { 1.0f }, panTarget { 1.0f };
+        std::atomic<float> pitchOffset { 0.0f };
+        std::atomic<int> pendingPitchUpdate { -1 };
+        int note = 60;
+        float velocity = 0.0f;
+        float gain = 1.0f;
+        static constexpr float randomGainDepth = 0.1f;
+        bool released = false;
+        float lastEnvelope = 0.0f;
+        double pitchRatio = 1.0;
+        double readPosition = 0.0;
+        int rootNote = 60;
+        double sourceRate = 44100.0;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClapVoice)
+    };
+}
