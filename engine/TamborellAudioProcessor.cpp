@@ -212,9 +212,16 @@ void TamborellAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
         arpeggiator.reset();
 }
 
-void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) TAMBORELL_NONBLOCKING
+void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& hostBuffer, juce::MidiBuffer& midi) TAMBORELL_NONBLOCKING
 {
-    const auto numSamples = buffer.getNumSamples();
+    // JUCE's VST3 wrapper renders into a scratch buffer sized to the block the host announced,
+    // even when the host then sends a longer one: only the announced length is ours to write.
+    auto numSamples = hostBuffer.getNumSamples();
+
+    if (wrapperType == wrapperType_VST3)
+        numSamples = juce::jlimit (0, juce::jmax (0, getBlockSize()), numSamples);
+
+    juce::AudioBuffer<float> buffer (hostBuffer.getArrayOfWritePointers(), hostBuffer.getNumChannels(), numSamples);
     buffer.clear();
     sequencerMidi.clear();
 

@@ -60,6 +60,9 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** The product's own "Bypass", so that no format adds a second one. */
+    juce::AudioProcessorParameter* getBypassParameter() const override { return params[bypassIndex]; }
+
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
@@ -108,6 +111,9 @@ public:
 
     /** Sizes the work buffers; they keep their memory when it suffices. */
     void prepareWorkBuffers (int numSamples);
+
+    /** The notes the sequencer wrote in the last block. */
+    const juce::MidiBuffer& getSequencerMidi() const noexcept { return sequencerMidi; }
 
     juce::String getStateTag() const;
 

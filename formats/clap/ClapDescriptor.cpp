@@ -1,0 +1,34 @@
+#include "ClapDescriptor.h"
+#include "PluginIdentity.h"
+
+#include <clap/plugin-features.h>
+
+namespace tamborell::clap
+{
+    namespace
+    {
+        const char* features[] = { CLAP_PLUGIN_FEATURE_INSTRUMENT,
+                                   CLAP_PLUGIN_FEATURE_DRUM_MACHINE,
+                                   CLAP_PLUGIN_FEATURE_SAMPLER,
+                                   CLAP_PLUGIN_FEATURE_STEREO,
+                                   nullptr };
+
+        const clap_plugin_descriptor descriptor {
+            CLAP_VERSION_INIT,
+            identity::identifier,
+            identity::name,
+            identity::vendor,
+            identity::url,
+            "",
+            "",
+            identity::version,
+            "Sampled drum instrument with a step sequencer",
+            features
+        };
+    }
+
+    const clap_plugin_descriptor& getDescriptor() noexcept
+    {
+        return descriptor;
+    }
+}

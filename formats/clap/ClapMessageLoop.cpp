@@ -1,0 +1,77 @@
+#include "ClapMessageLoop.h"
+
+// JUCE's plug-in event-loop helpers need its X11 declarations, so this file alone sees them.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
+
+#include <clap/ext/timer-support.h>
+
+#include <optional>
+
+namespace tamborell::clap
+{
+    namespace
+    {
+        // About 60 Hz: smooth enough for the editor's repaints and mouse, cheap when idle.
+        constexpr uint32_t timerPeriodMs = 16;
+    }
+
+    struct ClapMessageLoop::Impl
+    {
+        explicit Impl (const clap_host& h)
+            : host (h)
+        {
+            const auto* timers = static_cast<const clap_host_timer_support*> (host.get_extension (&host, CLAP_EXT_TIMER_SUPPORT));
+
+            if (timers != nullptr && timers->register_timer != nullptr && timers->unregister_timer != nullptr
+                && timers->register_timer (&host, timerPeriodMs, &timerId))
+            {
+                hostTimers = timers;
+                hostLoop.emplace();
+            }
+            else
+            {
+                timerId = CLAP_INVALID_ID;
+                ownThread.emplace();
+            }
+        }
+
+        ~Impl()
+        {
+            if (hostTimers != nullptr)
+                hostTimers->unregister_timer (&host, timerId);
+        }
+
+        // Declared first: JUCE is up before the loops below exist and down after they are gone.
+        juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+        const clap_host& host;
+        const clap_host_timer_support* hostTimers = nullptr;
+        clap_id timerId = CLAP_INVALID_ID;
+
+        std::optional<juce::SharedResourcePointer<juce::MessageThread>> ownThread;
+        std::optional<juce::SharedResourcePointer<juce::HostDrivenEventLoop>> hostLoop;
+    };
+
+    ClapMessageLoop::ClapMessageLoop (const clap_host& host)
+        : impl (std::make_unique<Impl> (host))
+    {
+    }
+
+    ClapMessageLoop::~ClapMessageLoop() = default;
+
+    bool ClapMessageLoop::isHostDriven() const noexcept
+    {
+        return impl->hostLoop.has_value();
+    }
+
+    bool ClapMessageLoop::handleTimer (clap_id timerId)
+    {
+        if (! impl->hostLoop.has_value() || timerId != impl->timerId)
+            return false;
+
+        (*impl->hostLoop)->processPendingEvents();
+        return true;
+    }
+}

@@ -1,0 +1,49 @@
+// JUCE's runtime inside a CLAP host. Each plug-in instance holds one; JUCE itself comes up with
+// the first and goes down with the last.
+//
+// With the host's timer-support, the host's main thread becomes JUCE's message thread and a host
+// timer dispatches JUCE's events, so every main-thread call may use JUCE directly. Without it a
+// message thread of the plug-in's own runs them, and main-thread calls take the message manager
+// lock before they touch JUCE's GUI.
+#pragma once
+
+#include <juce_events/juce_events.h>
+#include <clap/host.h>
+#include <clap/id.h>
+
+#include <memory>
+
+namespace tamborell::clap
+{
+    class ClapMessageLoop
+    {
+    public:
+        /** Main thread, from the plug-in's init. */
+        explicit ClapMessageLoop (const clap_host&);
+        ~ClapMessageLoop();
+
+        bool isHostDriven() const noexcept;
+
+        /** Dispatches JUCE's pending events if the timer is ours; returns whether it was. */
+        bool handleTimer (clap_id timerId);
+
+        /** Runs fn where JUCE's message-thread rules hold, returning what it returns. */
+        template <typename Fn>
+        decltype (auto) call (Fn&& fn)
+        {
+            auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+
+            if (isHostDriven() || (mm != nullptr && mm->currentThreadHasLockedMessageManager()))
+                return fn();
+
+            const juce::MessageManagerLock lock;
+            return fn();
+        }
+
+    private:
+        struct Impl;
+        std::unique_ptr<Impl> impl;
+
+        JUCE_DECLARE_NON_COPYABLE (ClapMessageLoop)
+    };
+}

@@ -1,0 +1,23 @@
+// The state extension: the processor's own state, saved to and loaded from the host's streams.
+#include "ClapExtensions.h"
+#include "ClapPluginInstance.h"
+
+namespace tamborell::clap
+{
+    namespace
+    {
+        bool CLAP_ABI stateSave (const clap_plugin* plugin, const clap_ostream* stream)
+        {
+            auto* self = ClapPluginInstance::fromPlugin (plugin);
+            return self != nullptr && self->saveState (stream);
+        }
+
+        bool CLAP_ABI stateLoad (const clap_plugin* plugin, const clap_istream* stream)
+        {
+            auto* self = ClapPluginInstance::fromPlugin (plugin);
+            return self != nullptr && self->loadState (stream);
+        }
+    }
+
+    const clap_plugin_state extensions::state { stateSave, stateLoad };
+}

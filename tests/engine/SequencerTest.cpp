@@ -1,0 +1,277 @@
+// The step sequencer in time with a host: where its notes land, how it starts and stops, and
+// how its random rows are re-drawn.
+#include "engine/TamborellAudioProcessor.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+    constexpr double rate = 44100.0;
+
+    class Transport : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override { return info; }
+        PositionInfo info;
+    };
+
+    struct Note
+    {
+        int sample;
+        int note;
+        bool on;
+        bool operator== (const Note& other) const { return sample == other.sample && note == other.note && on == other.on; }
+    };
+
+    std::ostream& operator<< (std::ostream& os, const Note& n) { return os << (n.on ? "on " : "off ") << n.note << " @" << n.sample; }
+
+    // Drives the sequencer alone: it writes into a MIDI buffer that the test reads back through
+    // the arpeggiator directly, block by block, as the processor does.
+    struct SequencerRig
+    {
+        SequencerRig()
+        {
+            p.prepareToPlay (rate, 4096);
+            p.setPlayHead (&transport);
+            transport.info.setBpm (120.0);
+            transport.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+            transport.info.setPpqPosition (0.0);
+
+            for (auto& row : p.arpeggiator.grid)
+                for (auto& step : row)
+                    step = false;
+        }
+
+        // Runs blocks and collects the sequencer's notes (with absolute sample positions), by
+        // rendering the arpeggiator's output through a probe: a copy of what processBlock plays.
+        std::vector<Note> run (int numSamples, int block, const juce::MidiBuffer& hostMidi = {})
+        {
+            std::vector<Note> notes;
+            juce::AudioBuffer<float> buffer (2, block);
+            juce::MidiBuffer midi;
+
+            for (int start = 0; start < numSamples; start += block)
+            {
+                const auto count = juce::jmin (block, numSamples - start);
+                buffer.setSize (2, count, false, false, true);
+                midi.clear();
+                midi.addEvents (hostMidi, elapsed, count, -elapsed);
+                p.processBlock (buffer, midi);
+
+                for (const auto m : p.getSequencerMidi())
+                    notes.push_back ({ elapsed + m.samplePosition, m.data[1], (m.data[0] & 0xf0) == 0x90 });
+
+                elapsed += count;
+
+                if (transport.info.getIsPlaying())
+                    transport.info.setPpqPosition (*transport.info.getPpqPosition() + count * *transport.info.getBpm() / (60.0 * rate));
+            }
+
+            return notes;
+        }
+
+        static std::vector<int> onsets (const std::vector<Note>& notes, int note)
+        {
+            std::vector<int> result;
+            for (const auto& n : notes)
+                if (n.on && n.note == note)
+                    result.push_back (n.sample);
+            return result;
+        }
+
+        TamborellAudioProcessor p;
+        Transport transport;
+        int elapsed = 0;
+    };
+
+    struct SequencerTest : public ::testing::Test, public SequencerRig {};
+}
+
+namespace juce
+{
+    // JUCE's own step of the Linux message loop, for letting timers and async messages arrive.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+TEST_F (SequencerTest, HitsLandWhereTheHostTempoPutsThemInAnyBlockSize)
+{
+    // 1/16 at 120 BPM: 5512.5 samples a step. Bass drum on steps 0 and 5, 8 steps a cycle.
+    p.rateIndex = 4;
+    p.arpeggiator.setNumSteps (8);
+    p.arpeggiator.grid[0][0] = true;
+    p.arpeggiator.grid[0][5] = true;
+    transport.info.setIsPlaying (true);
+
+    const int length = 3 * 8 * 5513;
+    std::vector<int> expected;
+    for (int cycle = 0; cycle < 4; ++cycle)
+        for (int step : { 0, 5 })
+            if (const auto at = (int) std::ceil ((cycle * 8 + step) * 5512.5); at < length)
+                expected.push_back (at);
+
+    for (const int block : { 1, 7, 64, 512, 4096 })
+    {
+        SequencerRig fresh;
+        fresh.p.rateIndex = 4;
+        fresh.p.arpeggiator.setNumSteps (8);
+        fresh.p.arpeggiator.grid[0][0] = true;
+        fresh.p.arpeggiator.grid[0][5] = true;
+        fresh.transport.info.setIsPlaying (true);
+
+        const auto hits = onsets (fresh.run (length, block), 60);
+        ASSERT_EQ (hits.size(), expected.size()) << "block " << block;
+
+        for (size_t i = 0; i < hits.size(); ++i)
+            EXPECT_NEAR (hits[i], expected[i], 1) << "block " << block << " hit " << i;
+    }
+}
+
+TEST_F (SequencerTest, NoteOffFollowsHalfAStepLater)
+{
+    p.rateIndex = 4;
+    p.arpeggiator.grid[0][0] = true;
+    transport.info.setIsPlaying (true);
+
+    const auto notes = run (6000, 256);
+    ASSERT_GE (notes.size(), 2u);
+    EXPECT_EQ (notes[0], (Note { 0, 60, true }));
+    EXPECT_EQ (notes[1], (Note { 2757, 60, false }));
+}
+
+TEST_F (SequencerTest, FollowsAHostThatJumpsAndLoops)
+{
+    p.rateIndex = 2; // quarter notes: one step per beat
+    p.arpeggiator.setNumSteps (4);
+    p.arpeggiator.grid[1][2] = true; // conga low on beat 3
+    transport.info.setIsPlaying (true);
+
+    transport.info.setPpqPosition (1.5); // mid-way through beat 2
+    auto hits = onsets (run (44100, 512), 62);
+    ASSERT_FALSE (hits.empty());
+    EXPECT_NEAR (hits[0], 11025, 1); // beat 3 is half a beat (0.25 s) away
+
+    transport.info.setPpqPosition (2.0); // the host loops back onto beat 3
+    const auto before = elapsed;
+    hits = onsets (run (4096, 512), 62);
+    ASSERT_FALSE (hits.empty());
+    EXPECT_EQ (hits[0], before);
+}
+
+TEST_F (SequencerTest, StoppedHostSendsNoteOffsAndResets)
+{
+    p.rateIndex = 4;
+    p.arpeggiator.grid[3][0] = true;
+    transport.info.setIsPlaying (true);
+    run (1000, 500);
+
+    transport.info.setIsPlaying (false);
+    const auto notes = run (500, 500);
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (notes[0], (Note { 1000, 65, false }));
+    EXPECT_FALSE (p.sequencerPlaying);
+    EXPECT_EQ (p.arpeggiator.currentStep, 0);
+}
+
+TEST_F (SequencerTest, StartAndStopNotesRunItFreely)
+{
+    p.startWithKey = true;
+    p.rateIndex = 4;
+    p.arpeggiator.setNumSteps (4);
+    p.arpeggiator.grid[5][0] = true;
+
+    juce::MidiBuffer keys;
+    keys.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 100);
+    keys.addEvent (juce::MidiMessage::noteOff (1, 72), 2000);
+    keys.addEvent (juce::MidiMessage::noteOn (1, 74, (juce::uint8) 100), 30000);
+
+    const auto notes = run (40000, 512, keys);
+    const auto hits = onsets (notes, 69);
+
+    ASSERT_GE (hits.size(), 2u);
+    EXPECT_EQ (hits[0], 100); // step 0 sounds with the start note
+    EXPECT_NEAR (hits[1], 100 + 4 * 5512.5, 1); // and again a cycle later, key released or not
+    EXPECT_FALSE (p.sequencerPlaying);            // the stop note ended it
+}
+
+TEST_F (SequencerTest, ReleasingTheStartNoteStopsWhenAsked)
+{
+    p.startWithKey = true;
+    p.detectNoteOff = true;
+    p.rateIndex = 4;
+    p.arpeggiator.grid[5][0] = true;
+
+    juce::MidiBuffer keys;
+    keys.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 100);
+    keys.addEvent (juce::MidiMessage::noteOff (1, 72), 1000);
+
+    const auto notes = run (4096, 512, keys);
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_EQ (notes[1], (Note { 1000, 69, false }));
+    EXPECT_FALSE (p.sequencerPlaying);
+}
+
+TEST_F (SequencerTest, HostNotesAreNotPlayedWhileTheSequencerPlays)
+{
+    transport.info.setIsPlaying (true);
+    juce::MidiBuffer host;
+    host.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+
+    juce::AudioBuffer<float> buffer (2, 4096);
+    juce::MidiBuffer midi (host);
+    p.processBlock (buffer, midi);
+
+    EXPECT_EQ (buffer.getMagnitude (0, 4096), 0.0f); // the cleared grid plays nothing
+    EXPECT_TRUE (midi.isEmpty());
+}
+
+TEST_F (SequencerTest, RandomRowsAreRedrawnEveryCycleWithinTheirSteps)
+{
+    p.arpeggiator.setNumSteps (16);
+    p.arpeggiator.randomRows[5] = true;
+    for (int step = 16; step < 32; ++step)
+        p.arpeggiator.grid[5][(size_t) step] = (step % 3 == 0);
+
+    std::vector<std::array<bool, 16>> cycles;
+    p.rateIndex = 5; // 1/32: a 16-step cycle lasts a second
+    transport.info.setIsPlaying (true);
+
+    for (int cycle = 0; cycle < 8; ++cycle)
+    {
+        run (44100, 1024);
+        std::array<bool, 16> row {};
+        for (size_t s = 0; s < 16; ++s)
+            row[s] = p.arpeggiator.grid[5][s];
+        cycles.push_back (row);
+    }
+
+    int on = 0;
+    for (const auto& row : cycles)
+        on += (int) std::count (row.begin(), row.end(), true);
+
+    EXPECT_NEAR (on / (8.0 * 16.0), 0.5, 0.15);
+    EXPECT_NE (cycles[2], cycles[3]);
+
+    for (int step = 16; step < 32; ++step)
+        EXPECT_EQ (p.arpeggiator.grid[5][(size_t) step], step % 3 == 0);
+
+    // The change message reaches the message thread through the sequencer's timer.
+    EXPECT_FALSE (p.gridChanged);
+    const auto deadline = juce::Time::getMillisecondCounter() + 1000;
+    while (! p.gridChanged && juce::Time::getMillisecondCounter() < deadline)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (2);
+
+    EXPECT_TRUE (p.gridChanged);
+}
+
+TEST_F (SequencerTest, NegativePositionWaitsOnTheLastStep)
+{
+    p.rateIndex = 2;
+    p.arpeggiator.grid[0][0] = true;
+    transport.info.setIsPlaying (true);
+    transport.info.setPpqPosition (-0.5);
+
+    const auto notes = run (44100, 441);
+    const auto hits = onsets (notes, 60);
+    ASSERT_FALSE (hits.empty());
+    EXPECT_NEAR (hits[0], 11025, 441); // at the host's zero
+}
