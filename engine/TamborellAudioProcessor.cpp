@@ -84,6 +84,15 @@ TamborellAudioProcessor::TamborellAudioProcessor()
     arpeggiator.addChangeListener (this);
     writeDefaultPattern();
 
+    // The product's plate: mostly bright, a medium hall-sized tank, a third wet.
+    prepareReverb();
+    const float reverbDefaults[] = { 0.1f, 0.4f, 0.8f, 0.4f, 0.0f, 0.5f, 1.0f, 0.35f, 0.75f };
+
+    for (int i = 0; i < (int) std::size (reverbDefaults); ++i)
+        reverb.setParameter (i, reverbDefaults[i]);
+
+    reverb.reset();
+
     const auto defs = parameterDefinitions();
     jassert (defs.size() == (size_t) numParameters);
 
@@ -159,6 +168,12 @@ void TamborellAudioProcessor::createSounds()
     suspendProcessing (false);
 }
 
+void TamborellAudioProcessor::prepareReverb() noexcept
+{
+    reverb.setSampleRate (sampleRate);
+    reverb.reset();
+}
+
 void TamborellAudioProcessor::writeDefaultPattern()
 {
     for (size_t row = 0; row < defaultPattern.size(); ++row)
@@ -199,6 +214,8 @@ void TamborellAudioProcessor::prepareToPlay (double newSampleRate, int maximumEx
     masterGain.reset (sampleRate);
 
     drive.prepare (sampleRate);
+    prepareReverb();
+    reverb.reset();
     reverbAmount.setTarget (reverbAmountTarget.load (std::memory_order_relaxed));
     reverbAmount.reset (sampleRate);
 
@@ -412,6 +429,23 @@ void TamborellAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, con
     }
 
     drive.process (buffer, numSamples);
+
+    // The reverb is a send: the driven signal passes at full level, the plate's output is added
+    // at the Reverb amount squared.
+    for (int ch = 0; ch < 2; ++ch)
+        reverbBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+
+    reverb.process (reverbBuffer, reverbBuffer, numSamples);
+    reverbAmount.setTarget (reverbAmountTarget.load (std::memory_order_relaxed));
+    const auto* wetLeft = reverbBuffer.getReadPointer (0);
+    const auto* wetRight = reverbBuffer.getReadPointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto amount = reverbAmount.next();
+        left[i] += amount * wetLeft[i];
+        right[i] += amount * wetRight[i];
+    }
 }
 
 void TamborellAudioProcessor::updateStepLength (int numerator, int denominator) noexcept

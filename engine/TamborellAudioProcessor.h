@@ -9,6 +9,7 @@
 #include "DspPrimitives.h"
 #include "Instrument.h"
 #include "ParameterText.h"
+#include "PlateReverb.h"
 #include "RealtimeAnnotations.h"
 #include "VortelParameterBase.h"
 #include "VortelProcessor.h"
@@ -143,6 +144,7 @@ public:
     Arpeggiator arpeggiator;
     std::atomic<bool> gridChanged { false };
     juce::AudioBuffer<float> reverbBuffer;
+    PlateReverb reverb;
     LinearRamp reverbAmount;
     DriveStage drive;
 
@@ -158,6 +160,7 @@ private:
     std::atomic<float> masterGainTarget { 0.01f }, reverbAmountTarget { 0.01f };
 
     void writeDefaultPattern();
+    void prepareReverb() noexcept;
 
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamborellAudioProcessor)

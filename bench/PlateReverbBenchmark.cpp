@@ -1,0 +1,123 @@
+// What the plate reverb costs per sample, as a ratio to JUCE's own reverb processing the same
+// 256-sample stereo block in the same run.
+#include "engine/PlateReverb.h"
+#include <benchmark/benchmark.h>
+#include <juce_dsp/juce_dsp.h>
+#include <chrono>
+
+namespace
+{
+    constexpr int blockSize = 256;
+    constexpr double sampleRate = 48000.0;
+    constexpr float productDefaults[PlateReverb::numParameters] = { 0.1f, 0.4f, 0.8f, 0.4f, 0.0f, 0.5f, 1.0f, 0.35f, 0.75f };
+
+    juce::AudioBuffer<float> makeNoise()
+    {
+        juce::Random random (1);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+
+        return buffer;
+    }
+
+    /** The plate as the processor sets it up, with its product defaults. */
+    void prepare (PlateReverb& plate)
+    {
+        plate.setSampleRate (sampleRate);
+        plate.reset();
+
+        for (int i = 0; i < PlateReverb::numParameters; ++i)
+            plate.setParameter (i, productDefaults[i]);
+
+        plate.reset();
+    }
+
+    void prepare (juce::dsp::Reverb& reverb)
+    {
+        reverb.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+        reverb.reset();
+    }
+
+    // Each block starts from the same noise, so neither reverb runs on a fading or growing signal.
+    void processBlock (PlateReverb& plate, juce::AudioBuffer<float>& work, const juce::AudioBuffer<float>& source)
+    {
+        work.makeCopyOf (source, true);
+        plate.process (work, work, blockSize);
+    }
+
+    void processBlock (juce::dsp::Reverb& reverb, juce::AudioBuffer<float>& work, const juce::AudioBuffer<float>& source)
+    {
+        // The plate flushes denormals itself; JUCE's reverb gets the same floating-point mode.
+        const juce::ScopedNoDenormals noDenormals;
+        work.makeCopyOf (source, true);
+        juce::dsp::AudioBlock<float> block (work);
+        reverb.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+
+    template <typename Reverb>
+    void runAlone (benchmark::State& state)
+    {
+        const auto source = makeNoise();
+        juce::AudioBuffer<float> work (2, blockSize);
+        auto reverb = std::make_unique<Reverb>();
+        prepare (*reverb);
+
+        for (auto _ : state)
+        {
+            processBlock (*reverb, work, source);
+            benchmark::DoNotOptimize (work.getReadPointer (0));
+            benchmark::ClobberMemory();
+        }
+
+        state.SetItemsProcessed (state.iterations() * blockSize);
+    }
+}
+
+static void plateReverb (benchmark::State& state) { runAlone<PlateReverb> (state); }
+static void juceReverb (benchmark::State& state) { runAlone<juce::dsp::Reverb> (state); }
+
+/** Runs both on alternate blocks and times each, so that they share the machine's state;
+    "ratio" is the plate's time per sample over JUCE's. */
+static void plateOverJuceReverb (benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+
+    const auto source = makeNoise();
+    juce::AudioBuffer<float> plateWork (2, blockSize), juceWork (2, blockSize);
+    auto plate = std::make_unique<PlateReverb>();
+    auto juceOwn = std::make_unique<juce::dsp::Reverb>();
+    prepare (*plate);
+    prepare (*juceOwn);
+
+    Clock::duration plateTime {}, juceTime {};
+
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        processBlock (*plate, plateWork, source);
+        benchmark::ClobberMemory();
+        const auto middle = Clock::now();
+        processBlock (*juceOwn, juceWork, source);
+        benchmark::ClobberMemory();
+        const auto end = Clock::now();
+
+        plateTime += middle - start;
+        juceTime += end - middle;
+    }
+
+    const auto samples = (double) state.iterations() * blockSize;
+    const auto nanoseconds = [] (Clock::duration d) { return (double) std::chrono::duration_cast<std::chrono::nanoseconds> (d).count(); };
+
+    state.counters["plate_ns_per_sample"] = nanoseconds (plateTime) / samples;
+    state.counters["juce_ns_per_sample"] = nanoseconds (juceTime) / samples;
+    state.counters["ratio"] = nanoseconds (plateTime) / juce::jmax (1.0, nanoseconds (juceTime));
+}
+
+BENCHMARK (plateReverb);
+BENCHMARK (juceReverb);
+BENCHMARK (plateOverJuceReverb);
+
+BENCHMARK_MAIN();

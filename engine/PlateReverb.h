@@ -1,0 +1,96 @@
+// The reverb behind the "Reverb" send: a band-limited input feeds two early-reflection
+// multi-tap lines and, through a pre-delay and four diffusers, a figure-eight plate tank whose
+// signed taps make a decorrelated stereo tail. Everything is allocated once, when it is built.
+#pragma once
+
+#include "ReverbLines.h"
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <atomic>
+#include <vector>
+
+class PlateReverb
+{
+public:
+    /** The nine controls, each set with a value from 0 to 1. */
+    enum Parameter
+    {
+        damping = 0,     // high-frequency loss in the tank: 0 bright, 1 dark
+        decayDiffusion,  // gain of the first allpass in each half of the tank
+        bandwidth,       // cutoff of the input low-pass
+        decay,           // feedback between the tank's halves
+        preDelay,        // up to 200 ms before the tank
+        size,            // scales every tank line; clears the tank
+        outputGain,      // multiplies the output
+        mix,             // dry 0 to wet 1
+        balance,         // early reflections 0 to tank 1 in the wet signal
+        numParameters
+    };
+
+    PlateReverb();
+
+    /** Sets the audio rate and a control interval of one millisecond at that rate. The owner
+        calls reset() afterwards; not while a block is being processed. */
+    void setSampleRate (double newSampleRate) noexcept;
+
+    /** How many samples pass between updates of the filter coefficients. */
+    void setControlInterval (int samples) noexcept;
+
+    /** Re-lengths every line for the sample rate and size, and clears the lines, the filters
+        and the tank's feedback. Never allocates; not while a block is being processed. */
+    void reset() noexcept;
+
+    /** Stores a control (values outside 0..1 are clamped, NaN is ignored). It takes effect from
+        the next block; a size change clears and re-lengths the tank then. Any thread. */
+    void setParameter (int index, float value) noexcept;
+
+    /** Processes two channels; input and output may be the same buffer. Audio thread. */
+    void process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
+                  int numSamples) noexcept;
+
+    // How the controls map to the values the reverb glides to.
+    static float cutoffForValue (float value) noexcept { return value * 18400.0f + 100.0f; }
+    static float dampingCutoffForValue (float value) noexcept { return cutoffForValue (1.0f - value); }
+    static float decayForValue (float value) noexcept { return 0.005f + 0.7995f * value; }
+    static float sizeForValue (float value) noexcept { return value * 0.95f + 0.05f; }
+    static float preDelaySamplesForValue (float value, float sampleRate) noexcept { return value * 200.0f * sampleRate / 1000.0f; }
+
+    /** The gain of the second allpass in each half of the tank follows the decay. */
+    static float decayDiffusion2ForDecay (float decayFactor) noexcept
+    {
+        return juce::jlimit (0.25f, 0.5f, decayFactor + 0.15f);
+    }
+
+private:
+    using TankAllpass = plate::TappedAllpass<3>;
+    using TankDelay = plate::TappedDelay<3>;
+
+    static constexpr int numLines = 15;
+
+    void restartTank() noexcept;
+
+    std::vector<float> storage;
+
+    std::array<plate::InputAllpass, 4> inputAllpasses;
+    TankAllpass l1, l2, r1, r2;
+    // Input left and right, then the tank's damping left and right, filtered side by side.
+    enum FilterLane { inputLeft, inputRight, dampingLeft, dampingRight };
+    plate::StateVariableFilter<4> filters;
+    plate::PreDelay preDelayLine;
+    TankDelay ld1, ld2, rd1, rd2;
+    plate::MultiTapDelay earlyLeft, earlyRight;
+
+    float sampleRate = 44100.0f;
+    int controlInterval = 44;
+    int controlCounter = 0;
+
+    // Written by setParameter on any thread, read once per block by the audio thread.
+    std::array<std::atomic<float>, numParameters> slots;
+    std::atomic<bool> sizeChangePending { false };
+
+    float smoothedMix = 0.0f, smoothedBandwidth = 0.0f, smoothedDamping = 0.0f;
+    float smoothedPreDelay = 0.0f, smoothedDecay = 0.0f;
+    float decayDiffusion2 = 0.0f;
+    float leftToRight = 0.0f, rightToLeft = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE (PlateReverb)
+};

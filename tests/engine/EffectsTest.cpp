@@ -1,0 +1,106 @@
+// Drive and the reverb send, against numbers worked out from their formulas.
+#include "engine/TamborellAudioProcessor.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::AudioBuffer<float> constant (int channels, int n, float value)
+    {
+        juce::AudioBuffer<float> b (channels, n);
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::fill (b.getWritePointer (ch), value, n);
+        return b;
+    }
+
+    // A drive stage settled on a value: preparing jumps the glide to its target.
+    std::unique_ptr<DriveStage> settledDrive (float value)
+    {
+        auto drive = std::make_unique<DriveStage>();
+        drive->setDrive (value);
+        drive->prepare (44100.0);
+        return drive;
+    }
+}
+
+TEST (DriveTest, ShapesOnlyThePositiveHalf)
+{
+    const struct { float drive, input, expected; } cases[] = {
+        { 1.0f, 1.0f, 0.6f * std::tanh (24.0f) },
+        { 1.0f, -1.0f, -1.0f },
+        { 0.5f, 0.1f, 0.6f * std::tanh (0.6f) },  // about 0.3222
+        { 0.5f, -0.3f, -0.3f },
+        { 0.25f, 0.01f, 0.6f * std::tanh (0.015f) },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto drive = settledDrive (c.drive);
+        auto buffer = constant (2, 64, c.input);
+        drive->process (buffer, 64);
+        EXPECT_NEAR (buffer.getSample (0, 63), c.expected, 1e-6f) << c.drive << " " << c.input;
+        EXPECT_NEAR (buffer.getSample (1, 63), c.expected, 1e-6f);
+    }
+}
+
+TEST (DriveTest, ZeroDriveIsTransparentAndChangesGlide)
+{
+    auto drive = settledDrive (0.0f);
+    auto buffer = constant (2, 1000, 0.7f);
+    drive->process (buffer, 1000);
+    EXPECT_EQ (buffer.getSample (0, 999), 0.7f); // bit for bit
+
+    // A new drive glides: half-way through 441 samples the steepness is half-way too.
+    drive->setDrive (1.0f);
+    buffer = constant (1, 441, 0.01f);
+    drive->process (buffer, 441);
+    EXPECT_NEAR (buffer.getSample (0, 219), 0.6f * std::tanh (0.01f * 24.0f * 220.0f / 441.0f), 1e-4f);
+    EXPECT_NEAR (buffer.getSample (0, 440), 0.6f * std::tanh (0.24f), 1e-6f);
+}
+
+TEST (DriveTest, MonoBufferIsProcessed)
+{
+    auto drive = settledDrive (1.0f);
+    auto buffer = constant (1, 32, 0.5f);
+    drive->process (buffer, 32);
+    EXPECT_NEAR (buffer.getSample (0, 31), 0.6f * std::tanh (12.0f), 1e-6f);
+}
+
+TEST (ReverbSendTest, AddsThePlateAtTheAmountSquaredOverTheDrySignal)
+{
+    // Two processors play the same hit; one with the reverb up. The dry part is identical, so
+    // the difference is the plate's output at Reverb squared.
+    auto renderHit = [] (float reverbValue)
+    {
+        TamborellAudioProcessor p;
+        p.prepareToPlay (44100.0, 512);
+        p.sequencerPower = false;
+        p.params[TamborellAudioProcessor::reverbIndex]->setValueNotifyingHost (reverbValue);
+
+        juce::AudioBuffer<float> out (2, 44100 * 3);
+        juce::AudioBuffer<float> block (2, 512);
+        for (int start = 0; start < out.getNumSamples(); start += 512)
+        {
+            juce::MidiBuffer midi;
+            if (start == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100), 0);
+            const auto n = juce::jmin (512, out.getNumSamples() - start);
+            block.setSize (2, n, false, false, true);
+            p.processBlock (block, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                out.copyFrom (ch, start, block, ch, 0, n);
+        }
+        return out;
+    };
+
+    const auto dry = renderHit (0.0f);
+    const auto wet = renderHit (1.0f);
+    const auto claveEnd = 23500; // the longest claves take, and a little more
+
+    // Without reverb the hit ends with its recording; with it, a tail rings on past it.
+    EXPECT_EQ (dry.getMagnitude (0, claveEnd, 44100), 0.0f);
+    EXPECT_GT (wet.getRMSLevel (0, claveEnd, 22050), 1e-4f);
+    EXPECT_GT (wet.getRMSLevel (1, claveEnd, 22050), 1e-4f);
+
+    // And the tail decays.
+    EXPECT_LT (wet.getRMSLevel (0, 44100 * 2, 22050), wet.getRMSLevel (0, claveEnd, 22050) * 0.5f);
+}

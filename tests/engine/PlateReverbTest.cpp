@@ -1,0 +1,571 @@
+#include "engine/PlateReverb.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+    constexpr float productDefaults[PlateReverb::numParameters] = { 0.1f, 0.4f, 0.8f, 0.4f, 0.0f, 0.5f, 1.0f, 0.35f, 0.75f };
+
+    using Changes = std::vector<std::pair<int, float>>;
+
+    /** Prepares the reverb the way the processor does, applies a few changes, lets every glide
+        reach its target and starts again from a clean tank. */
+    void prepare (PlateReverb& reverb, double sampleRate, const Changes& changes = {})
+    {
+        reverb.setSampleRate (sampleRate);
+        reverb.reset();
+
+        for (int i = 0; i < PlateReverb::numParameters; ++i)
+            reverb.setParameter (i, productDefaults[i]);
+
+        for (const auto& [index, value] : changes)
+            reverb.setParameter (index, value);
+
+        reverb.reset();
+
+        juce::AudioBuffer<float> silence (2, 1024);
+        silence.clear();
+        reverb.process (silence, silence, 1024);
+        reverb.process (silence, silence, 1024);
+        reverb.reset();
+    }
+
+    /** Runs the buffer through the reverb in place, block by block. */
+    void render (PlateReverb& reverb, juce::AudioBuffer<float>& buffer, int blockSize = 512, int start = 0)
+    {
+        for (int i = start; i < buffer.getNumSamples(); i += blockSize)
+        {
+            const auto n = juce::jmin (blockSize, buffer.getNumSamples() - i);
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, i, n);
+            reverb.process (block, block, n);
+        }
+    }
+
+    juce::AudioBuffer<float> impulse (double sampleRate, double seconds)
+    {
+        juce::AudioBuffer<float> buffer (2, (int) (sampleRate * seconds));
+        buffer.clear();
+        buffer.setSample (0, 0, 1.0f);
+        buffer.setSample (1, 0, 1.0f);
+        return buffer;
+    }
+
+    juce::AudioBuffer<float> impulseResponse (double sampleRate, double seconds, const Changes& changes = {})
+    {
+        PlateReverb reverb;
+        Changes wetOnly { { PlateReverb::mix, 1.0f } };
+        wetOnly.insert (wetOnly.end(), changes.begin(), changes.end());
+        prepare (reverb, sampleRate, wetOnly);
+
+        auto buffer = impulse (sampleRate, seconds);
+        render (reverb, buffer);
+        return buffer;
+    }
+
+    juce::AudioBuffer<float> noise (int numSamples, int seed)
+    {
+        juce::Random random (seed);
+        juce::AudioBuffer<float> buffer (2, numSamples);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+        return buffer;
+    }
+
+    double energy (const juce::AudioBuffer<float>& buffer, int from, int to)
+    {
+        double sum = 0.0;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = from; i < to; ++i)
+                sum += (double) buffer.getSample (ch, i) * buffer.getSample (ch, i);
+
+        return sum;
+    }
+
+    bool allFinite (const juce::AudioBuffer<float>& buffer, float bound = 1.0e6f)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (buffer.getSample (ch, i)) || std::abs (buffer.getSample (ch, i)) > bound)
+                    return false;
+
+        return true;
+    }
+
+    float peak (const juce::AudioBuffer<float>& buffer, int from, int to)
+    {
+        auto m = 0.0f;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = from; i < to; ++i)
+                m = juce::jmax (m, std::abs (buffer.getSample (ch, i)));
+
+        return m;
+    }
+
+    /** Reverberation time from the backward-integrated energy, fitted between -5 and -35 dB. */
+    double reverbTime (const juce::AudioBuffer<float>& response, double sampleRate)
+    {
+        std::vector<double> remaining ((size_t) response.getNumSamples() + 1, 0.0);
+
+        for (auto i = response.getNumSamples() - 1; i >= 0; --i)
+            remaining[(size_t) i] = remaining[(size_t) i + 1] + energy (response, i, i + 1);
+
+        const auto total = remaining[0];
+        const auto crossing = [&] (double decibels)
+        {
+            const auto level = total * std::pow (10.0, decibels / 10.0);
+            size_t i = 0;
+
+            while (i < remaining.size() && remaining[i] > level)
+                ++i;
+
+            return (double) i;
+        };
+
+        return 2.0 * (crossing (-35.0) - crossing (-5.0)) / sampleRate;
+    }
+
+    int firstSampleAbove (const juce::AudioBuffer<float>& buffer, int channel, float threshold)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (std::abs (buffer.getSample (channel, i)) > threshold)
+                return i;
+
+        return -1;
+    }
+}
+
+//==============================================================================
+TEST (PlateReverbLines, DelayAndTapsReadWhereTheyShould)
+{
+    std::vector<float> storage (plate::maximumLineLength);
+    plate::TappedDelay<3> line;
+    line.attach (storage.data());
+    line.restart (10, { 0, 3, 9 });
+
+    for (int n = 1; n <= 40; ++n)
+    {
+        // Before the write a tap at offset k reads the sample written 10 - k samples ago.
+        EXPECT_EQ (line.tap (1), n > 7 ? (float) (n - 7) : 0.0f);
+
+        const auto y = line.process ((float) n);
+        EXPECT_EQ (y, n > 10 ? (float) (n - 10) : 0.0f);
+
+        // After it, 10 - k - 1 samples before the one just written.
+        EXPECT_EQ (line.tap (0), n > 9 ? (float) (n - 9) : 0.0f);
+        EXPECT_EQ (line.tap (2), (float) n);
+    }
+
+    // A tap past the end of the line is held inside it.
+    line.restart (4, { 50, 2, 0 });
+
+    for (int n = 0; n < 10; ++n)
+    {
+        line.process (1.0f);
+        EXPECT_LT (line.getWriteIndex(), 4);
+        EXPECT_EQ (line.tap (0), 1.0f);
+    }
+}
+
+TEST (PlateReverbLines, PreDelayOfZeroOrOneDelaysByOneSampleAndSurvivesShrinking)
+{
+    std::vector<float> storage (plate::maximumLineLength);
+    plate::PreDelay line;
+    line.attach (storage.data());
+
+    for (const auto length : { 0, 1, 5 })
+    {
+        line.clear();
+        line.restart (0);
+        const auto expectedDelay = juce::jmax (1, length);
+
+        for (int n = 1; n <= 20; ++n)
+            EXPECT_EQ (line.process ((float) n, length), n > expectedDelay ? (float) (n - expectedDelay) : 0.0f) << length;
+    }
+
+    // Shortening the line while the write index is far past the new end must not run off it.
+    line.clear();
+    line.restart (0);
+
+    for (int n = 0; n < 300; ++n)
+        line.process (0.0f, 200);
+
+    for (int n = 1; n <= 100; ++n)
+    {
+        const auto y = line.process ((float) n, 3);
+        EXPECT_LT (line.getWriteIndex(), 3);
+
+        if (n > 6)
+        {
+            EXPECT_EQ (y, (float) (n - 3));
+        }
+    }
+
+    line.process (1.0f, plate::maximumLineLength + 1000);
+    EXPECT_LE (line.getLength(), plate::maximumLineLength);
+}
+
+TEST (PlateReverbLines, AllpassKeepsTheEnergyOfAnImpulse)
+{
+    std::vector<float> storage (plate::maximumLineLength);
+
+    for (const auto gain : { 0.4f, 0.625f, 0.75f })
+    {
+        plate::InputAllpass allpass;
+        allpass.attach (storage.data());
+        allpass.clear();
+        allpass.restart (37);
+        allpass.setGain (gain);
+
+        double sum = 0.0;
+
+        for (int n = 0; n < 20000; ++n)
+        {
+            const auto y = allpass.process (n == 0 ? 1.0f : 0.0f);
+            sum += (double) y * y;
+        }
+
+        EXPECT_NEAR (sum, 1.0, 1.0e-4) << gain;
+    }
+}
+
+TEST (PlateReverbLines, FilterCoefficientGainAndStability)
+{
+    struct Case { float cutoff; float audioRate; };
+
+    for (const auto c : { Case { 16660.0f, 44100.0f }, Case { 14820.0f, 48000.0f }, Case { 100.0f, 96000.0f }, Case { 18500.0f, 44100.0f } })
+    {
+        plate::StateVariableFilter<1> filter;
+        filter.setSampleRate (4.0f * c.audioRate);
+        filter.setCutoff (0, c.cutoff);
+        EXPECT_NEAR (filter.getCoefficient(), 2.0 * std::sin (juce::MathConstants<double>::pi * c.cutoff / (4.0 * c.audioRate)), 1.0e-6);
+
+        // A low-pass: a constant input comes out unchanged once it has settled.
+        float y = 0.0f;
+
+        for (int n = 0; n < 20000; ++n)
+            y = filter.process (0.5f);
+
+        EXPECT_NEAR (y, 0.5f, 1.0e-4f) << c.cutoff;
+    }
+
+    // At low audio rates the brightest setting would make the recursion blow up.
+    for (const auto audioRate : { 22050.0f, 32000.0f })
+    {
+        plate::StateVariableFilter<1> filter;
+        filter.setSampleRate (4.0f * audioRate);
+        filter.setCutoff (0, 18500.0f);
+        juce::Random random (3);
+        auto largest = 0.0f;
+
+        for (int n = 0; n < 100000; ++n)
+            largest = juce::jmax (largest, std::abs (filter.process (random.nextFloat() * 2.0f - 1.0f)));
+
+        EXPECT_LT (largest, 10.0f) << audioRate;
+    }
+}
+
+TEST (PlateReverbLines, LengthsFollowTheRateAndAreClamped)
+{
+    EXPECT_EQ (plate::scaledLength (44100.0, 1.0, 0.0048), 211);
+    EXPECT_EQ (plate::scaledLength (44100.0, 1.0, 0.0036), 158);
+    EXPECT_EQ (plate::scaledLength (44100.0, 1.0, 0.0127), 560);
+    EXPECT_EQ (plate::scaledLength (44100.0, 1.0, 0.0093), 410);
+    EXPECT_EQ (plate::scaledLength (44100.0, PlateReverb::sizeForValue (0.5f), 0.15), 3472);
+    EXPECT_EQ (plate::scaledLength (768000.0, 1.0, 0.15), plate::maximumLineLength);
+    EXPECT_EQ (plate::scaledLength (44100.0, 0.0, 0.15), 0);
+}
+
+//==============================================================================
+TEST (PlateReverb, ControlsMapToTheirValues)
+{
+    EXPECT_NEAR (PlateReverb::dampingCutoffForValue (0.1f), 16660.0f, 0.01f);
+    EXPECT_NEAR (PlateReverb::dampingCutoffForValue (0.0f), 18500.0f, 0.01f);
+    EXPECT_NEAR (PlateReverb::dampingCutoffForValue (1.0f), 100.0f, 0.01f);
+    EXPECT_NEAR (PlateReverb::cutoffForValue (0.8f), 14820.0f, 0.01f);
+    EXPECT_NEAR (PlateReverb::decayForValue (1.0f), 0.8045f, 1.0e-6f);
+    EXPECT_NEAR (PlateReverb::decayDiffusion2ForDecay (PlateReverb::decayForValue (1.0f)), 0.5f, 1.0e-6f);
+    EXPECT_NEAR (PlateReverb::decayForValue (0.0f), 0.005f, 1.0e-6f);
+    EXPECT_NEAR (PlateReverb::decayDiffusion2ForDecay (PlateReverb::decayForValue (0.0f)), 0.25f, 1.0e-6f);
+    EXPECT_NEAR (PlateReverb::sizeForValue (0.5f), 0.525f, 1.0e-6f);
+    EXPECT_NEAR (PlateReverb::preDelaySamplesForValue (1.0f, 44100.0f), 8820.0f, 0.01f);
+}
+
+TEST (PlateReverb, ImpulseResponseIsFiniteDenseAndDecays)
+{
+    constexpr double sr = 44100.0;
+    const auto response = impulseResponse (sr, 6.0);
+    const auto window = (int) (sr * 0.1);
+
+    ASSERT_TRUE (allFinite (response, 10.0f));
+
+    const auto first = energy (response, 0, window);
+    const auto last = energy (response, response.getNumSamples() - window, response.getNumSamples());
+    EXPECT_GT (first, 1.0e-3);
+    EXPECT_LT (last, first * 1.0e-12);
+
+    // Past the build-up the tail falls window by window.
+    auto previous = energy (response, window, 2 * window);
+
+    for (int w = 2; w < 20; ++w)
+    {
+        const auto e = energy (response, w * window, (w + 1) * window);
+        EXPECT_LT (e, previous) << "window " << w;
+        previous = e;
+    }
+
+    // And it is dense: no short stretch has a peak far above its own level, as a discrete
+    // echo or a ringing mode would. Noise peaks at about four times its RMS.
+    const auto stretch = (int) (sr * 0.02);
+    auto worst = 0.0;
+
+    for (auto from = (int) (sr * 0.12); from + stretch < (int) (sr * 2.0); from += stretch)
+    {
+        const auto rms = std::sqrt (energy (response, from, from + stretch) / (2.0 * stretch));
+        worst = juce::jmax (worst, (double) peak (response, from, from + stretch) / rms);
+    }
+
+    EXPECT_LT (worst, 6.0);
+}
+
+TEST (PlateReverb, ReverbTimeGrowsWithDecayAndSize)
+{
+    constexpr double sr = 44100.0;
+    auto previous = 0.0;
+
+    for (const auto decay : { 0.1f, 0.4f, 0.7f, 1.0f })
+    {
+        const auto t = reverbTime (impulseResponse (sr, 8.0, { { PlateReverb::decay, decay } }), sr);
+        EXPECT_GT (t, previous * 1.3) << decay;
+        previous = t;
+    }
+
+    EXPECT_GT (previous, 3.0);
+
+    const auto small = reverbTime (impulseResponse (sr, 6.0, { { PlateReverb::size, 0.1f } }), sr);
+    const auto large = reverbTime (impulseResponse (sr, 6.0, { { PlateReverb::size, 1.0f } }), sr);
+    EXPECT_GT (large, small * 2.0);
+}
+
+TEST (PlateReverb, SoundsTheSameAtEverySampleRate)
+{
+    const auto reference = reverbTime (impulseResponse (44100.0, 6.0), 44100.0);
+
+    for (const auto sr : { 22050.0, 32000.0, 48000.0, 96000.0, 192000.0 })
+    {
+        const auto response = impulseResponse (sr, 6.0);
+        ASSERT_TRUE (allFinite (response, 10.0f)) << sr;
+        EXPECT_NEAR (reverbTime (response, sr), reference, reference * 0.1) << sr;
+
+        // The brightest, longest setting stays stable too.
+        const auto bright = impulseResponse (sr, 3.0, { { PlateReverb::damping, 0.0f }, { PlateReverb::bandwidth, 1.0f }, { PlateReverb::decay, 1.0f } });
+        EXPECT_TRUE (allFinite (bright, 10.0f)) << sr;
+    }
+}
+
+TEST (PlateReverb, StereoTailIsDecorrelated)
+{
+    constexpr double sr = 48000.0;
+    const auto response = impulseResponse (sr, 2.0);
+    double lr = 0.0, ll = 0.0, rr = 0.0;
+
+    for (auto i = (int) (0.05 * sr); i < (int) sr; ++i)
+    {
+        const auto l = (double) response.getSample (0, i);
+        const auto r = (double) response.getSample (1, i);
+        lr += l * r;
+        ll += l * l;
+        rr += r * r;
+    }
+
+    EXPECT_GT (ll, 0.0);
+    EXPECT_LT (std::abs (lr) / std::sqrt (ll * rr), 0.3);
+}
+
+TEST (PlateReverb, InPlaceMatchesSeparateBuffersExactly)
+{
+    PlateReverb inPlace, separate;
+    prepare (inPlace, 48000.0, { { PlateReverb::preDelay, 0.3f } });
+    prepare (separate, 48000.0, { { PlateReverb::preDelay, 0.3f } });
+
+    auto source = noise (48000, 1);
+    auto buffer = source;
+    juce::AudioBuffer<float> output (2, source.getNumSamples());
+    const int blockSizes[] = { 1, 17, 256, 512, 3 };
+    int b = 0;
+
+    for (int i = 0; i < source.getNumSamples(); ++b)
+    {
+        const auto n = juce::jmin (blockSizes[b % 5], source.getNumSamples() - i);
+        juce::AudioBuffer<float> inOut (buffer.getArrayOfWritePointers(), 2, i, n);
+        juce::AudioBuffer<float> in (source.getArrayOfWritePointers(), 2, i, n);
+        juce::AudioBuffer<float> out (output.getArrayOfWritePointers(), 2, i, n);
+
+        // Move the glides now and then, as automation would.
+        if (b % 50 == 0)
+            for (auto* r : { &inPlace, &separate })
+                r->setParameter (PlateReverb::mix, (float) (b % 7) / 7.0f);
+
+        inPlace.process (inOut, inOut, n);
+        separate.process (in, out, n);
+        i += n;
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < source.getNumSamples(); ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), output.getSample (ch, i)) << ch << " " << i;
+}
+
+TEST (PlateReverb, SilenceStaysSilentAndResetClearsTheTail)
+{
+    constexpr double sr = 44100.0;
+    PlateReverb reverb;
+    prepare (reverb, sr, { { PlateReverb::mix, 1.0f }, { PlateReverb::decay, 1.0f } });
+
+    juce::AudioBuffer<float> silence (2, (int) sr * 2);
+    silence.clear();
+    render (reverb, silence);
+    EXPECT_LT (peak (silence, 0, silence.getNumSamples()), 1.0e-20f);
+
+    auto ringing = impulse (sr, 0.5);
+    render (reverb, ringing);
+    ASSERT_GT (peak (ringing, ringing.getNumSamples() - 512, ringing.getNumSamples()), 1.0e-3f);
+
+    reverb.reset();
+    silence.clear();
+    render (reverb, silence);
+    EXPECT_LT (peak (silence, 0, silence.getNumSamples()), 1.0e-20f);
+}
+
+TEST (PlateReverb, MixZeroPassesTheInputUnchanged)
+{
+    PlateReverb reverb;
+    prepare (reverb, 44100.0, { { PlateReverb::mix, 0.0f } });
+
+    const auto source = noise (20000, 2);
+    auto buffer = source;
+    render (reverb, buffer, 333);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < source.getNumSamples(); ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), source.getSample (ch, i));
+}
+
+TEST (PlateReverb, BalanceChoosesBetweenEarlyReflectionsAndTank)
+{
+    constexpr double sr = 44100.0;
+    const auto earlyOnly = impulseResponse (sr, 1.0, { { PlateReverb::balance, 0.0f } });
+    const auto tankOnly = impulseResponse (sr, 1.0, { { PlateReverb::balance, 1.0f } });
+    const auto ms = [sr] (double t) { return (int) (sr * t / 1000.0); };
+
+    // The early lines are under 90 ms long; the tank's nearest tap is some 15 ms in.
+    EXPECT_GT (peak (earlyOnly, 0, ms (10)), 0.05f);
+    EXPECT_LT (peak (earlyOnly, ms (150), earlyOnly.getNumSamples()), 1.0e-6f);
+    EXPECT_LT (peak (tankOnly, 0, ms (12)), 1.0e-12f);
+    EXPECT_GT (peak (tankOnly, ms (12), ms (300)), 0.01f);
+}
+
+TEST (PlateReverb, ArrivalsLandWhereTheLinesPutThem)
+{
+    // At 44.1 kHz and size 0.525 the tank is first heard on the right through the third tap of
+    // the left half's first delay (3472 - 2801 - 1 samples after the one-sample pre-delay), and
+    // on the left through the second tap of the right half's (3241 - 2292 - 1). The early
+    // lines' loudest reflection is their full length, 3924 and 3042 samples.
+    constexpr double sr = 44100.0;
+    const auto tank = impulseResponse (sr, 0.2, { { PlateReverb::balance, 1.0f } });
+    const auto early = impulseResponse (sr, 0.2, { { PlateReverb::balance, 0.0f } });
+
+    const auto loudestAfter = [] (const juce::AudioBuffer<float>& b, int ch, int from)
+    {
+        auto best = from;
+
+        for (int i = from; i < b.getNumSamples(); ++i)
+            if (std::abs (b.getSample (ch, i)) > std::abs (b.getSample (ch, best)))
+                best = i;
+
+        return best;
+    };
+
+    EXPECT_EQ (firstSampleAbove (tank, 1, 1.0e-12f), 1 + 3472 - 2801 - 1);
+    EXPECT_EQ (firstSampleAbove (tank, 0, 1.0e-12f), 1 + 3241 - 2292 - 1);
+    EXPECT_EQ (loudestAfter (early, 0, 441), 3924);
+    EXPECT_EQ (loudestAfter (early, 1, 441), 3042);
+}
+
+TEST (PlateReverb, PreDelayShiftsTheTankAndNeverGoesBelowOneSample)
+{
+    constexpr double sr = 44100.0;
+    const auto onsetFor = [sr] (int samples)
+    {
+        const auto value = ((float) samples + 0.5f) / PlateReverb::preDelaySamplesForValue (1.0f, (float) sr);
+        return firstSampleAbove (impulseResponse (sr, 0.2, { { PlateReverb::balance, 1.0f }, { PlateReverb::preDelay, value } }), 1, 1.0e-12f);
+    };
+
+    const auto zero = onsetFor (0);
+    EXPECT_GT (zero, 0);
+    EXPECT_EQ (onsetFor (1), zero);
+    EXPECT_EQ (onsetFor (100), zero + 99);
+    EXPECT_EQ (onsetFor (1000), zero + 999);
+}
+
+TEST (PlateReverb, SizeChangeClearsTheTankButNotTheEarlyLines)
+{
+    constexpr double sr = 44100.0;
+    const auto run = [sr] (float balance, double changeAt)
+    {
+        PlateReverb reverb;
+        prepare (reverb, sr, { { PlateReverb::mix, 1.0f }, { PlateReverb::balance, balance } });
+        auto buffer = impulse (sr, 1.5);
+        const auto changeSample = (int) (sr * changeAt);
+
+        juce::AudioBuffer<float> head (buffer.getArrayOfWritePointers(), 2, 0, changeSample);
+        render (reverb, head);
+        reverb.setParameter (PlateReverb::size, productDefaults[PlateReverb::size]);
+        render (reverb, buffer, 512, changeSample);
+        return buffer;
+    };
+
+    const auto plain = impulseResponse (sr, 1.5, { { PlateReverb::balance, 1.0f } });
+    const auto cleared = run (1.0f, 0.3);
+    const auto tailFrom = (int) (sr * 0.3);
+    EXPECT_LT (energy (cleared, tailFrom, cleared.getNumSamples()), energy (plain, tailFrom, plain.getNumSamples()) * 1.0e-4);
+
+    const auto early = impulseResponse (sr, 1.5, { { PlateReverb::balance, 0.0f } });
+    const auto earlyChanged = run (0.0f, 0.02);
+
+    for (int i = 0; i < early.getNumSamples(); ++i)
+        ASSERT_EQ (early.getSample (0, i), earlyChanged.getSample (0, i)) << i;
+}
+
+TEST (PlateReverb, ExtremeControlsAndBadInputStayFinite)
+{
+    std::vector<Changes> settings { Changes (PlateReverb::numParameters), Changes (PlateReverb::numParameters) };
+
+    for (int i = 0; i < PlateReverb::numParameters; ++i)
+    {
+        settings[0][(size_t) i] = { i, 0.0f };
+        settings[1][(size_t) i] = { i, 1.0f };
+        settings.push_back ({ { i, 0.0f } });
+        settings.push_back ({ { i, 1.0f } });
+        settings.push_back ({ { i, 7.0f }, { i, -3.0f }, { i, std::numeric_limits<float>::quiet_NaN() } });
+    }
+
+    for (size_t s = 0; s < settings.size(); ++s)
+    {
+        PlateReverb reverb;
+        prepare (reverb, 44100.0, settings[s]);
+
+        auto buffer = noise (44100, (int) s);
+        buffer.applyGain (44100 / 2, 44100 / 2, 0.0f);
+        buffer.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
+        buffer.setSample (1, 200, std::numeric_limits<float>::infinity());
+        render (reverb, buffer);
+
+        EXPECT_TRUE (allFinite (buffer, 100.0f)) << "setting " << s;
+    }
+}
