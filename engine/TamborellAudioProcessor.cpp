@@ -71,6 +71,9 @@ TamborellAudioProcessor::TamborellAudioProcessor()
     detectNoteOff = false;
     arpReset = true;
 
+    // The global settings replace those defaults and hold from here on.
+    loadSettings();
+
     stepCount = tamborell::numSteps;
     rateIndex = 3;
     stepLength = 0.25;
@@ -102,6 +105,9 @@ TamborellAudioProcessor::TamborellAudioProcessor()
         params[(size_t) i] = parameter;
         addParameter (parameter);
     }
+
+    midiLearn.setNumParameters();
+    midiLearn.loadFile();
 
     loadInitPreset();
 }
@@ -241,6 +247,12 @@ void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& hostBuffer
     juce::AudioBuffer<float> buffer (hostBuffer.getArrayOfWritePointers(), hostBuffer.getNumChannels(), numSamples);
     buffer.clear();
     sequencerMidi.clear();
+
+    // Learned controllers: a controller message completes a pending learn request and moves its
+    // parameter. The messages stay in the buffer for the instruments (all-notes-off among them).
+    for (const auto metadata : midi)
+        if (metadata.numBytes >= 3 && (metadata.data[0] & 0xf0) == 0xb0)
+            midiLearn.handleController (metadata.data[1], metadata.data[2]);
 
     // Transport: a host without a play head, or without a position, counts as stopped at
     // 120 BPM in 4/4 at position 0.

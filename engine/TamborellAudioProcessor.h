@@ -8,11 +8,14 @@
 #include "DriveStage.h"
 #include "DspPrimitives.h"
 #include "Instrument.h"
+#include "MidiLearnMap.h"
 #include "ParameterText.h"
 #include "PlateReverb.h"
 #include "RealtimeAnnotations.h"
 #include "VortelParameterBase.h"
 #include "VortelProcessor.h"
+#include "VortelSettings.h"
+#include <map>
 
 class TamborellAudioProcessor : public VortelProcessor,
                                 public juce::ChangeListener,
@@ -94,8 +97,35 @@ public:
     /** Step length in whole notes from the rate menu, the triplet flag and the time signature. */
     void updateStepLength (int numerator, int denominator) noexcept;
 
-    /** Every parameter at its default through the host-notifying path. */
+    /** The factory "(Init)" preset, whose values become the parameters' defaults; without
+        it, every parameter at its default through the host-notifying path. */
     void loadInitPreset();
+
+    /** Loads a preset file; a file that is missing, unmarked, too large or doesn't parse
+        applies nothing. The preset path follows the file either way. */
+    void loadPresetFile (const juce::File& file);
+
+    /** Writes the state document as a preset, whole or not at all. Empty on success, else the
+        message to show. */
+    juce::String savePresetFile (const juce::File& file);
+
+    void copyStateToClipboard();
+    void pasteStateFromClipboard();
+
+    /** The step grid, step count, triplet flag and rate from a pattern file, if it reads. */
+    void loadPatternFile (const juce::String& path);
+
+    /** Writes the current pattern; empty on success, else the message to show. */
+    juce::String savePatternFile (const juce::File& file);
+
+    /** The global settings: note mapping, sequencer start and stop, window scale, skin. */
+    void loadSettings();
+
+    /** Writes the product settings this instance changed since it last read or wrote them, into
+        the file as it stands, so that another instance's changes survive. */
+    bool saveSettings();
+
+    std::unique_ptr<juce::XmlElement> createPatternXml() const;
 
     /** Six new synthesisers with two voices each, at the current sample rate. */
     void createSynths();
@@ -143,12 +173,29 @@ public:
     std::atomic<int> stepCount { tamborell::numSteps };
     Arpeggiator arpeggiator;
     std::atomic<bool> gridChanged { false };
+    VortelSettings settings;
     juce::AudioBuffer<float> reverbBuffer;
     PlateReverb reverb;
     LinearRamp reverbAmount;
     DriveStage drive;
+    MidiLearnMap midiLearn { *this };
 
 private:
+    // Writes on the message thread what the audio thread only flags: a changed MIDI-learn map.
+    struct PendingWrites : private juce::Timer
+    {
+        explicit PendingWrites (MidiLearnMap& m) : map (m) { startTimer (250); }
+        ~PendingWrites() override { stopTimer(); map.saveIfChanged(); }
+        void timerCallback() override { map.saveIfChanged(); }
+        MidiLearnMap& map;
+    };
+
+    PendingWrites pendingWrites { midiLearn };
+
+    // The product settings as last read or written, to tell which ones this instance changed.
+    std::map<juce::String, double> settingsAsLoaded;
+    std::vector<std::pair<juce::String, double>> productSettingValues() const;
+
     void advanceSequencer (int& position, int target, int numSamples, double hostPosition) noexcept;
     void stopSequencer (int samplePosition) noexcept;
 

@@ -127,12 +127,3 @@ void TamborellAudioProcessor::setStateInformation (const void* data, int sizeInB
     parameterLocks.removeEmptyStrings();
 }
 
-void TamborellAudioProcessor::loadInitPreset()
-{
-    suspendProcessing (true);
-
-    for (auto* parameter : params)
-        parameter->setValueNotifyingHost (parameter->getDefaultValue());
-
-    suspendProcessing (false);
-}

@@ -1,0 +1,165 @@
+#include "MidiLearnMap.h"
+#include "SafeFile.h"
+
+MidiLearnMap::MidiLearnMap (juce::AudioProcessor& ownerProcessor)
+    : owner (ownerProcessor)
+{
+    for (auto& p : paramToCC) p = -1;
+    for (auto& c : ccToParam) c = -1;
+
+    setNumParameters();
+    clear();
+}
+
+void MidiLearnMap::setNumParameters()
+{
+    numParameters = juce::jmin (maxParameters, owner.getParameters().size());
+
+    for (auto& p : paramToCC)
+        p = -1;
+}
+
+void MidiLearnMap::clear() noexcept
+{
+    for (auto& p : paramToCC) p = -1;
+    for (auto& c : ccToParam) c = -1;
+}
+
+int MidiLearnMap::getControllerFor (int parameterIndex) const noexcept
+{
+    return juce::isPositiveAndBelow (parameterIndex, numParameters.load()) ? paramToCC[(size_t) parameterIndex].load() : -1;
+}
+
+int MidiLearnMap::getParameterFor (int controller) const noexcept
+{
+    return juce::isPositiveAndBelow (controller, numControllers) ? ccToParam[(size_t) controller].load() : -1;
+}
+
+void MidiLearnMap::assign (int p, int c) noexcept
+{
+    if (! juce::isPositiveAndBelow (p, numParameters.load()))
+        return;
+
+    markChanged (p);
+
+    if (const auto previous = paramToCC[(size_t) p].load(); juce::isPositiveAndBelow (previous, numControllers))
+        ccToParam[(size_t) previous] = -1;
+
+    if (! juce::isPositiveAndBelow (c, numControllers))
+    {
+        paramToCC[(size_t) p] = -1;
+    }
+    else
+    {
+        if (const auto q = ccToParam[(size_t) c].load(); juce::isPositiveAndBelow (q, numParameters.load()))
+        {
+            paramToCC[(size_t) q] = -1;
+            markChanged (q);
+        }
+
+        paramToCC[(size_t) p] = c;
+        ccToParam[(size_t) c] = p;
+    }
+}
+
+void MidiLearnMap::markChanged (int parameterIndex) noexcept
+{
+    changedSinceSave.fetch_or ((juce::uint64) 1 << parameterIndex);
+}
+
+void MidiLearnMap::handleController (int controller, int value) noexcept
+{
+    // Take the request before assigning, so that a request made meanwhile is kept for the next
+    // controller instead of being wiped.
+    if (const auto requested = learnRequest.exchange (-1); requested >= 0)
+        assign (requested, controller);
+
+    const auto p = getParameterFor (controller);
+
+    if (juce::isPositiveAndBelow (p, owner.getParameters().size()))
+        owner.getParameters().getUnchecked (p)->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, (float) value / 127.0f));
+}
+
+juce::String MidiLearnMap::midiLearnKey (const juce::AudioProcessorParameter& parameter)
+{
+    if (auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (&parameter))
+        return withId->getParameterID();
+
+    return parameter.getName (64).removeCharacters (" ");
+}
+
+void MidiLearnMap::loadFromXml (const juce::XmlElement& element)
+{
+    clear();
+    const auto& parameters = owner.getParameters();
+
+    for (int p = 0; p < numParameters; ++p)
+    {
+        auto key = midiLearnKey (*parameters[p]);
+
+        if (! element.hasAttribute (key))
+            key = parameters[p]->getName (1024).removeCharacters (" ");
+
+        if (! element.hasAttribute (key))
+            continue;
+
+        const auto text = element.getStringAttribute (key).trim();
+        const auto c = text.containsOnly ("0123456789") && text.isNotEmpty() ? text.getIntValue() : -1;
+
+        if (c >= 0)
+            assign (p, c);
+    }
+}
+
+bool MidiLearnMap::saveIfChanged()
+{
+    const auto changed = changedSinceSave.exchange (0);
+
+    if (changed == 0)
+        return true;
+
+    const juce::File file (settings.getMidiLearnFile());
+    auto onDisk = tamborell::readXmlFile (file);
+    auto element = std::make_unique<juce::XmlElement> (settings.productName + "_MidiLearn");
+    const auto& parameters = owner.getParameters();
+
+    for (int p = 0; p < numParameters; ++p)
+    {
+        const auto key = midiLearnKey (*parameters[p]);
+        const auto mine = (changed >> p) & 1;
+        const auto c = mine ? paramToCC[(size_t) p].load()
+                            : (onDisk != nullptr ? onDisk->getIntAttribute (key, -1) : -1);
+
+        if (c >= 0 && c < numControllers)
+            element->setAttribute (key, c);
+    }
+
+    // A controller this instance just gave to one parameter is taken from any other in the file.
+    for (int p = 0; p < numParameters; ++p)
+    {
+        if ((changed >> p) & 1)
+            continue;
+
+        const auto key = midiLearnKey (*parameters[p]);
+        const auto c = element->getIntAttribute (key, -1);
+
+        if (c >= 0 && getParameterFor (c) >= 0 && getParameterFor (c) != p && ((changed >> getParameterFor (c)) & 1))
+            element->removeAttribute (key);
+    }
+
+    if (tamborell::writeXmlFile (*element, file))
+        return true;
+
+    changedSinceSave.fetch_or (changed); // try again with the next save
+    return false;
+}
+
+void MidiLearnMap::loadFile()
+{
+    if (const auto element = tamborell::readXmlFile (juce::File (settings.getMidiLearnFile())))
+    {
+        loadFromXml (*element);
+        changedSinceSave = ~(juce::uint64) 0;
+        saveIfChanged(); // the file in the current form, keyed by parameter ID
+    }
+}

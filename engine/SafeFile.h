@@ -1,0 +1,38 @@
+// Reading and writing the product's own small files so that nothing is ever half written and
+// nothing hostile is ever read: a write goes to a temporary file beside the target and is
+// renamed over it; a read takes only a regular file of sane size and parses it from memory.
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <optional>
+
+namespace tamborell
+{
+    /** The largest file the product reads back: presets, patterns and settings are a few kB. */
+    inline constexpr juce::int64 maxReadableFileSize = 1024 * 1024;
+
+    /** The text of a regular file (not a folder, FIFO or device, nor a link to one) of at most
+        maxReadableFileSize bytes, or nothing. */
+    std::optional<juce::String> readSmallTextFile (const juce::File& file);
+
+    /** The first bytes of a readable file as text, or nothing. */
+    std::optional<juce::String> readFileStart (const juce::File& file, int numBytes);
+
+    /** Parses an XML document from text, refusing one that declares a document type or entities:
+        JUCE's parser would read whatever local file an external entity names. */
+    std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text);
+
+    /** readSmallTextFile and parseXmlSafely together. */
+    std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file);
+
+    /** Writes the text whole or not at all: a temporary file beside the target, flushed, then
+        renamed over it. The parent folders are created. False, and the old file untouched,
+        when anything fails. */
+    bool replaceFileAtomically (const juce::File& target, const juce::String& text);
+
+    /** The element as the product writes its files: XML declaration, UTF-8, a line wrap of 60
+        and CR LF line ends. */
+    juce::String xmlFileText (const juce::XmlElement& element);
+
+    bool writeXmlFile (const juce::XmlElement& element, const juce::File& target);
+}

@@ -1,0 +1,120 @@
+// Preset and pattern files, the factory init preset and the clipboard.
+#include "TamborellAudioProcessor.h"
+#include "SafeFile.h"
+
+namespace
+{
+    // Every state document starts with its tag, the product's name followed by "_SETTINGS":
+    // the loader looks for the name, the saver's read-back for the suffix.
+    const char* const presetMarker = "Tambor";
+    const char* const savedPresetMarker = "SETTINGS";
+    constexpr int markerWindow = 4096;
+
+    const char* const presetSaveFailed = "The preset could not be saved. Check that the folder exists and can be written.";
+    const char* const patternSaveFailed = "The pattern could not be saved. Check that the folder exists and can be written.";
+
+    juce::String stepKey (size_t row, size_t step)
+    {
+        return juce::String (tamborell::instruments[row].keyPrefix) + "Step" + juce::String ((int) step);
+    }
+}
+
+//==============================================================================
+void TamborellAudioProcessor::loadPresetFile (const juce::File& file)
+{
+    presetName = file.getFullPathName();
+
+    const auto start = tamborell::readFileStart (file, markerWindow);
+
+    if (! start || ! start->contains (presetMarker))
+        return;
+
+    // Parsed whole before anything is applied: a file that fails changes nothing.
+    if (const auto document = tamborell::readXmlFile (file))
+        applyStateXml (document.get(), true);
+}
+
+juce::String TamborellAudioProcessor::savePresetFile (const juce::File& file)
+{
+    const auto document = createStateXml();
+
+    if (! tamborell::writeXmlFile (*document, file))
+        return presetSaveFailed;
+
+    const auto written = tamborell::readFileStart (file, markerWindow);
+    return written && written->contains (savedPresetMarker) ? juce::String() : juce::String (presetSaveFailed);
+}
+
+void TamborellAudioProcessor::loadInitPreset()
+{
+    suspendProcessing (true);
+
+    const auto file = settings.getPresetsFolder().getChildFile ("Factory").getChildFile ("(Init).qmp");
+
+    if (file.existsAsFile())
+    {
+        loadPresetFile (file);
+
+        // What the init preset holds becomes what a parameter falls back to and returns to.
+        for (auto* parameter : params)
+            parameter->setDefaultValue (parameter->getValue());
+    }
+    else
+    {
+        for (auto* parameter : params)
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    }
+
+    suspendProcessing (false);
+}
+
+void TamborellAudioProcessor::copyStateToClipboard()
+{
+    juce::SystemClipboard::copyTextToClipboard (tamborell::xmlFileText (*createStateXml()));
+}
+
+void TamborellAudioProcessor::pasteStateFromClipboard()
+{
+    const auto text = juce::SystemClipboard::getTextFromClipboard();
+
+    if (text.length() <= tamborell::maxReadableFileSize)
+        applyStateXml (tamborell::parseXmlSafely (text).get(), false);
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> TamborellAudioProcessor::createPatternXml() const
+{
+    auto pattern = std::make_unique<juce::XmlElement> (juce::String (getName()).removeCharacters (" ") + "_PATTERN");
+
+    for (size_t step = 0; step < (size_t) tamborell::numSteps; ++step)
+        for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
+            pattern->setAttribute (stepKey (row, step), arpeggiator.grid[row][step] ? 1 : 0);
+
+    pattern->setAttribute ("SequencerSteps", arpeggiator.getNumSteps());
+    pattern->setAttribute ("StepperTriplet", tripletMode ? 1 : 0);
+    pattern->setAttribute ("CurrentRate", rateIndex.load());
+    return pattern;
+}
+
+void TamborellAudioProcessor::loadPatternFile (const juce::String& path)
+{
+    // Any element reads as a pattern; a state document gives its grid and timing.
+    const auto pattern = tamborell::readXmlFile (juce::File (path));
+
+    if (pattern == nullptr)
+        return;
+
+    for (size_t step = 0; step < (size_t) tamborell::numSteps; ++step)
+        for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
+            arpeggiator.grid[row][step] = pattern->getBoolAttribute (stepKey (row, step), false);
+
+    arpeggiator.setNumSteps (pattern->getIntAttribute ("SequencerSteps", tamborell::numSteps));
+    stepCount = arpeggiator.getNumSteps();
+    tripletMode = pattern->getBoolAttribute ("StepperTriplet", false);
+    rateIndex = juce::jlimit (0, 5, pattern->getIntAttribute ("CurrentRate", 2));
+}
+
+juce::String TamborellAudioProcessor::savePatternFile (const juce::File& file)
+{
+    return tamborell::writeXmlFile (*createPatternXml(), file) ? juce::String() : juce::String (patternSaveFailed);
+}

@@ -1,0 +1,9 @@
+#include "DataRoot.h"
+
+namespace tamborell::platform
+{
+    juce::File sharedDocumentsFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    }
+}
