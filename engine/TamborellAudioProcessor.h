@@ -115,6 +115,10 @@ public:
     /** The step grid, step count, triplet flag and rate from a pattern file, if it reads. */
     void loadPatternFile (const juce::String& path);
 
+    /** The pattern file of a name the user typed, in the presets root's "Patterns" folder; no
+        file for a name that is not a plain file name (a separator, "..", a leading dot). */
+    juce::File patternFileForName (const juce::String& name);
+
     /** Writes the current pattern; empty on success, else the message to show. */
     juce::String savePatternFile (const juce::File& file);
 

@@ -114,6 +114,17 @@ void TamborellAudioProcessor::loadPatternFile (const juce::String& path)
     rateIndex = juce::jlimit (0, 5, pattern->getIntAttribute ("CurrentRate", 2));
 }
 
+juce::File TamborellAudioProcessor::patternFileForName (const juce::String& name)
+{
+    const auto trimmed = name.trim();
+
+    if (trimmed.isEmpty() || trimmed.length() > 100 || trimmed.startsWithChar ('.')
+        || trimmed.containsAnyOf ("/\\"))
+        return {};
+
+    return settings.getPresetsFolder().getChildFile ("Patterns").getChildFile (trimmed + ".ptr");
+}
+
 juce::String TamborellAudioProcessor::savePatternFile (const juce::File& file)
 {
     return tamborell::writeXmlFile (*createPatternXml(), file) ? juce::String() : juce::String (patternSaveFailed);

@@ -348,3 +348,19 @@ TEST_F (FilesTest, ClipboardCarriesTheStateAndPastingChangesEverything)
     EXPECT_TRUE (q.isBypassed());
     EXPECT_EQ (q.params[3]->getValue(), 1.0f);
 }
+
+TEST_F (FilesTest, PatternNamesAreRefusedUnlessPlainFileNames)
+{
+    TamborellAudioProcessor p;
+
+    EXPECT_EQ (p.patternFileForName ("Son Clave"), presetsRoot().getChildFile ("Patterns/Son Clave.ptr"));
+
+    for (const auto* hostile : { "", "  ", "../../../etc/passwd", "a/b", "..", ".hidden", "back\\slash" })
+    {
+        const auto file = p.patternFileForName (hostile);
+        EXPECT_EQ (file, juce::File()) << hostile;
+        EXPECT_NE (p.savePatternFile (file), "") << hostile;
+    }
+
+    EXPECT_EQ (root().findChildFiles (juce::File::findFiles, true, "*.ptr").size(), 0);
+}
