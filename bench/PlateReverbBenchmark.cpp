@@ -119,5 +119,3 @@ static void plateOverJuceReverb (benchmark::State& state)
 BENCHMARK (plateReverb);
 BENCHMARK (juceReverb);
 BENCHMARK (plateOverJuceReverb);
-
-BENCHMARK_MAIN();

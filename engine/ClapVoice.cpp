@@ -97,13 +97,14 @@ namespace QuillmereVortel
                 if (e <= 0.000001f)
                     continue;
 
-                const auto i = (int) readPosition;
-
-                if (source == nullptr || i + 1 >= length)
+                // Compared in double, so no position can wrap an int into the sample.
+                if (source == nullptr || readPosition + 1.0 >= (double) length)
                 {
-                    stopNote (0.0f, false);
-                    return; // the end of the recording ends the block for this voice
+                    finishRecording();
+                    return;
                 }
+
+                const auto i = (int) readPosition;
 
                 const auto f = (float) (readPosition - i);
                 const auto s = source[i] * (1.0f - f) + source[i + 1] * f;
@@ -122,13 +123,24 @@ namespace QuillmereVortel
 
                 if (readPosition >= length)
                 {
-                    stopNote (0.0f, false);
+                    finishRecording();
                     return;
                 }
             }
         }
 
         finishBlock();
+    }
+
+    void ClapVoice::finishRecording() noexcept
+    {
+        // Past its last sample a voice has nothing more to play: it is freed at once rather than
+        // held through a release that could never be heard.
+        stopNote (0.0f, false);
+        envelope.reset();
+        lastEnvelope = 0.0f;
+        released = false;
+        clearCurrentNote();
     }
 
     void ClapVoice::finishBlock() noexcept

@@ -35,6 +35,7 @@ namespace QuillmereVortel
     private:
         void updatePitchRatio() noexcept;
         void finishBlock() noexcept;
+        void finishRecording() noexcept;
 
         juce::Random random;
         AdsrEnvelope envelope;

@@ -111,6 +111,18 @@ void MidiLearnMap::loadFromXml (const juce::XmlElement& element)
     }
 }
 
+std::unique_ptr<juce::XmlElement> MidiLearnMap::createXml() const
+{
+    auto element = std::make_unique<juce::XmlElement> (settings.productName + "_MidiLearn");
+    const auto& parameters = owner.getParameters();
+
+    for (int p = 0; p < numParameters; ++p)
+        if (const auto c = paramToCC[(size_t) p].load(); c >= 0)
+            element->setAttribute (midiLearnKey (*parameters[p]), c);
+
+    return element;
+}
+
 bool MidiLearnMap::saveIfChanged()
 {
     const auto changed = changedSinceSave.exchange (0);
@@ -159,7 +171,14 @@ void MidiLearnMap::loadFile()
     if (const auto element = tamborell::readXmlFile (juce::File (settings.getMidiLearnFile())))
     {
         loadFromXml (*element);
-        changedSinceSave = ~(juce::uint64) 0;
-        saveIfChanged(); // the file in the current form, keyed by parameter ID
+        changedSinceSave = 0;
+
+        // A file in an older form (keyed by names, or holding clashes) is rewritten as the map
+        // now stands, keyed by parameter ID; a file already in that form is left alone.
+        if (! createXml()->isEquivalentTo (element.get(), false))
+        {
+            changedSinceSave = ~(juce::uint64) 0;
+            saveIfChanged();
+        }
     }
 }

@@ -35,6 +35,9 @@ public:
         another instance's mappings survive. False when the write failed. Message thread. */
     bool saveIfChanged();
 
+    /** The map as this instance holds it, in the file's form. */
+    std::unique_ptr<juce::XmlElement> createXml() const;
+
     /** The file, read if it is there. */
     void loadFile();
 

@@ -5,16 +5,16 @@ namespace tamborell
     namespace
     {
         // A number with one decimal; "-100" marks the floor of the decibel scale, shown as -inf.
-        // A number rounded to one decimal, without the sign of a value that rounds to zero.
-        double roundedToTenths (double x)
+        // A number with one decimal, without the sign of a value that rounds to zero.
+        juce::String tenthsText (double x)
         {
-            const auto rounded = std::round (x * 10.0) / 10.0;
-            return rounded == 0.0 ? 0.0 : rounded;
+            const auto text = juce::String (x, 1);
+            return text == "-0.0" ? juce::String ("0.0") : text;
         }
 
         juce::String decibelText (double d)
         {
-            auto number = juce::String (roundedToTenths (juce::jmax (-100.0, d)), 1);
+            auto number = tenthsText (juce::jmax (-100.0, d));
 
             if (number.contains ("-100"))
                 number = "-inf ";
@@ -32,15 +32,16 @@ namespace tamborell
             if (*end == '+' || *end == '-')
                 ++end;
 
-            int digits = 0;
+            int digits = 0, points = 0;
 
             while (end.isDigit() || *end == '.')
             {
                 digits += end.isDigit() ? 1 : 0;
+                points += *end == '.' ? 1 : 0;
                 ++end;
             }
 
-            if (digits == 0)
+            if (digits == 0 || points > 1)
                 return std::nullopt;
 
             const auto numberLength = (int) (end - trimmed.getCharPointer());
@@ -120,6 +121,8 @@ namespace tamborell
 
     juce::String valueText (ParameterKind kind, float v)
     {
+        v = std::isnan (v) ? 0.0f : juce::jlimit (0.0f, 1.0f, v);
+
         switch (kind)
         {
             case ParameterKind::volume:
@@ -139,8 +142,8 @@ namespace tamborell
 
             case ParameterKind::pitch:
             {
-                const auto semitones = roundedToTenths (v * 24.0f - 12.0f);
-                return (semitones > 0.0 ? "+" : "") + juce::String (semitones, 1) + "st";
+                const auto number = tenthsText (v * 24.0f - 12.0f);
+                return (number.getDoubleValue() > 0.0 ? "+" : "") + number + "st";
             }
 
             case ParameterKind::mute:       return v > 0.5f ? "mute" : "on";
@@ -181,6 +184,11 @@ namespace tamborell
                 if (const auto split = splitNumber (trimmed))
                 {
                     auto n = split->first;
+                    const auto hasSide = isOneOf (split->second, { "L", "R" });
+
+                    // A side is named by its letter, not by a sign as well ("-50L").
+                    if (hasSide && (trimmed.startsWithChar ('-') || trimmed.startsWithChar ('+')))
+                        break;
 
                     if (isOneOf (split->second, { "L" }))
                         n = -n;
@@ -201,7 +209,7 @@ namespace tamborell
             case ParameterKind::drive:
             case ParameterKind::reverb:
                 if (const auto split = splitNumber (trimmed); split && isOneOf (split->second, { "", "%" }))
-                    result = (float) ((split->first + 0.01) / 100.0); // the text cuts towards 0
+                    result = (float) ((split->first > 0.0 ? split->first + 0.01 : split->first) / 100.0); // the text cuts towards 0
                 break;
 
             case ParameterKind::mute:

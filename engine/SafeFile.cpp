@@ -54,6 +54,14 @@ namespace tamborell
         if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
             return {};
 
+        // The product's documents are flat: a handful of elements. Thousands of nested ones
+        // would only make the parser crawl.
+        int elements = 0;
+
+        for (auto c = text.getCharPointer(); ! c.isEmpty(); ++c)
+            if (*c == '<' && ++elements > maxElements)
+                return {};
+
         return juce::XmlDocument (text).getDocumentElement();
     }
 

@@ -18,8 +18,12 @@ namespace tamborell
     /** The first bytes of a readable file as text, or nothing. */
     std::optional<juce::String> readFileStart (const juce::File& file, int numBytes);
 
-    /** Parses an XML document from text, refusing one that declares a document type or entities:
-        JUCE's parser would read whatever local file an external entity names. */
+    /** The most elements a document of the product's may hold. */
+    inline constexpr int maxElements = 256;
+
+    /** Parses an XML document from text, refusing one that declares a document type or entities
+        (JUCE's parser would read whatever local file an external entity names) or that holds
+        more than maxElements elements. */
     std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text);
 
     /** readSmallTextFile and parseXmlSafely together. */

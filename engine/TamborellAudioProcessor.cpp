@@ -47,6 +47,11 @@ TamborellAudioProcessor::TamborellAudioProcessor()
 {
     presetName = "(Init)";
     setBypassed (false);
+
+    // Everything the audio thread writes into is sized here, once.
+    prepareWorkBuffers (maxChunkSize);
+    sequencerMidi.ensureSize (64 * 1024);   // every row on every step of the densest chunk
+    chunkMidi.ensureSize (256 * 1024);      // thousands of host events in one block
     masterGain.reset (sampleRate);
     reverbAmount.reset (sampleRate);
 
@@ -204,13 +209,9 @@ bool TamborellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
 
 void TamborellAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
-    sampleRate = newSampleRate > 0.0 && std::isfinite (newSampleRate) ? newSampleRate : 44100.0;
+    // A rate no audio interface runs at is taken for a host's mistake.
+    sampleRate = newSampleRate >= 1000.0 && newSampleRate <= 1.0e6 ? newSampleRate : 44100.0;
     blockSize = maximumExpectedSamplesPerBlock > 0 ? maximumExpectedSamplesPerBlock : 256;
-
-    prepareWorkBuffers (blockSize);
-
-    // Room for the notes of the densest block the sequencer can write: every row on every step.
-    sequencerMidi.ensureSize ((size_t) (64 * 1024));
 
     for (auto& synth : synths)
         if (synth != nullptr)
@@ -244,7 +245,54 @@ void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& hostBuffer
     if (wrapperType == wrapperType_VST3)
         numSamples = juce::jlimit (0, juce::jmax (0, getBlockSize()), numSamples);
 
-    juce::AudioBuffer<float> buffer (hostBuffer.getArrayOfWritePointers(), hostBuffer.getNumChannels(), numSamples);
+    // Transport: a host without a play head, or without a position, counts as stopped at
+    // 120 BPM in 4/4 at position 0.
+    Transport transport;
+
+    if (auto* host = getPlayHead())
+    {
+        if (const auto position = host->getPosition())
+        {
+            if (const auto bpm = position->getBpm())
+                transport.tempo = *bpm;
+
+            if (const auto signature = position->getTimeSignature())
+            {
+                transport.numerator = signature->numerator;
+                transport.denominator = signature->denominator;
+            }
+
+            transport.playing = position->getIsPlaying();
+
+            if (const auto ppq = position->getPpqPosition(); ppq && std::isfinite (*ppq))
+                transport.position = *ppq;
+        }
+    }
+
+    // A tempo that can't time a step counts as 120; one beyond any real song is held at 1000,
+    // which keeps a step longer than a few samples.
+    transport.tempo = ! (transport.tempo >= 1.0) ? 120.0 : juce::jmin (transport.tempo, 1000.0);
+
+    // Blocks of any length are rendered in chunks that the work buffers, sized once, always
+    // hold: nothing is allocated however long a block the host sends.
+    for (int start = 0; start < numSamples; start += maxChunkSize)
+    {
+        const auto length = juce::jmin (maxChunkSize, numSamples - start);
+        juce::AudioBuffer<float> chunk (hostBuffer.getArrayOfWritePointers(), hostBuffer.getNumChannels(), start, length);
+
+        chunkMidi.clear();
+        chunkMidi.addEvents (midi, start, length, -start);
+        processChunk (chunk, chunkMidi, transport);
+
+        transport.position += length * transport.tempo / (60.0 * sampleRate);
+    }
+
+    midi.clear(); // the plug-in emits no MIDI
+}
+
+void TamborellAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, const Transport& transport) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
     buffer.clear();
     sequencerMidi.clear();
 
@@ -254,37 +302,10 @@ void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& hostBuffer
         if (metadata.numBytes >= 3 && (metadata.data[0] & 0xf0) == 0xb0)
             midiLearn.handleController (metadata.data[1], metadata.data[2]);
 
-    // Transport: a host without a play head, or without a position, counts as stopped at
-    // 120 BPM in 4/4 at position 0.
-    bool hostPlaying = false;
-    double hostPosition = 0.0;
-    int numerator = 4, denominator = 4;
-    auto hostTempo = 120.0;
-
-    if (auto* host = getPlayHead())
-    {
-        if (const auto position = host->getPosition())
-        {
-            if (const auto bpm = position->getBpm())
-                hostTempo = *bpm;
-
-            if (const auto signature = position->getTimeSignature())
-            {
-                numerator = signature->numerator;
-                denominator = signature->denominator;
-            }
-
-            hostPlaying = position->getIsPlaying();
-
-            if (const auto ppq = position->getPpqPosition(); ppq && std::isfinite (*ppq))
-                hostPosition = *ppq;
-        }
-    }
-
-    // A tempo that can't time a step counts as 120; one beyond any real song is held at 1000,
-    // which keeps a step longer than a few samples.
-    tempo = ! (hostTempo >= 1.0) ? 120.0 : juce::jmin (hostTempo, 1000.0);
-    updateStepLength (numerator, denominator);
+    tempo = transport.tempo;
+    updateStepLength (transport.numerator, transport.denominator);
+    const auto hostPlaying = transport.playing;
+    const auto hostPosition = transport.position;
 
     const bool wasPlaying = sequencerPlaying;
 
@@ -381,7 +402,6 @@ void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& hostBuffer
         }
     }
 
-    midi.clear();
 }
 
 void TamborellAudioProcessor::advanceSequencer (int& position, int target, int numSamples, double hostPosition) noexcept

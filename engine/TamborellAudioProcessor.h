@@ -91,8 +91,9 @@ public:
     std::unique_ptr<juce::XmlElement> createStateXml();
 
     /** Applies a state document with processing suspended. A preset leaves "Bypass" and the
-        locked parameters alone; a restored state or a pasted document sets every parameter. */
-    void applyStateXml (const juce::XmlElement* document, bool isPreset);
+        locked parameters alone; a restored state or a pasted document sets every parameter.
+        False when the document was not one of ours and nothing changed. */
+    bool applyStateXml (const juce::XmlElement* document, bool isPreset);
 
     /** Step length in whole notes from the rate menu, the triplet flag and the time signature. */
     void updateStepLength (int numerator, int denominator) noexcept;
@@ -103,7 +104,7 @@ public:
 
     /** Loads a preset file; a file that is missing, unmarked, too large or doesn't parse
         applies nothing. The preset path follows the file either way. */
-    void loadPresetFile (const juce::File& file);
+    bool loadPresetFile (const juce::File& file);
 
     /** Writes the state document as a preset, whole or not at all. Empty on success, else the
         message to show. */
@@ -184,7 +185,19 @@ public:
     DriveStage drive;
     MidiLearnMap midiLearn { *this };
 
+    /** The longest stretch rendered in one go; longer host blocks are split. */
+    static constexpr int maxChunkSize = 2048;
+
 private:
+    struct Transport
+    {
+        bool playing = false;
+        double tempo = 120.0, position = 0.0;
+        int numerator = 4, denominator = 4;
+    };
+
+    void processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, const Transport& transport) noexcept;
+
     // Writes on the message thread what the audio thread only flags: a changed MIDI-learn map.
     struct PendingWrites : private juce::Timer
     {
@@ -203,8 +216,9 @@ private:
     void advanceSequencer (int& position, int target, int numSamples, double hostPosition) noexcept;
     void stopSequencer (int samplePosition) noexcept;
 
-    // The sequencer's notes of the current block; sized once so that a block never allocates.
-    juce::MidiBuffer sequencerMidi;
+    // The sequencer's notes and the host's MIDI of the current chunk; sized once so that a
+    // block never allocates.
+    juce::MidiBuffer sequencerMidi, chunkMidi;
 
     // Targets written by whichever thread moves a parameter and taken up by the audio thread at
     // the start of its next block, so that only the audio thread ever steps a ramp.

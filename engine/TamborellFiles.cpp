@@ -20,18 +20,18 @@ namespace
 }
 
 //==============================================================================
-void TamborellAudioProcessor::loadPresetFile (const juce::File& file)
+bool TamborellAudioProcessor::loadPresetFile (const juce::File& file)
 {
-    presetName = file.getFullPathName();
+    setPresetName (file.getFullPathName());
 
     const auto start = tamborell::readFileStart (file, markerWindow);
 
     if (! start || ! start->contains (presetMarker))
-        return;
+        return false;
 
     // Parsed whole before anything is applied: a file that fails changes nothing.
-    if (const auto document = tamborell::readXmlFile (file))
-        applyStateXml (document.get(), true);
+    const auto document = tamborell::readXmlFile (file);
+    return document != nullptr && applyStateXml (document.get(), true);
 }
 
 juce::String TamborellAudioProcessor::savePresetFile (const juce::File& file)
@@ -51,18 +51,20 @@ void TamborellAudioProcessor::loadInitPreset()
 
     const auto file = settings.getPresetsFolder().getChildFile ("Factory").getChildFile ("(Init).qmp");
 
-    if (file.existsAsFile())
+    if (file.existsAsFile() && loadPresetFile (file))
     {
-        loadPresetFile (file);
-
         // What the init preset holds becomes what a parameter falls back to and returns to.
         for (auto* parameter : params)
             parameter->setDefaultValue (parameter->getValue());
     }
     else
     {
+        // No init preset, or one that doesn't read: the built-in defaults, so that every value
+        // reaches the engine either way.
         for (auto* parameter : params)
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+        setPresetName ("(Init)");
     }
 
     suspendProcessing (false);

@@ -1,6 +1,7 @@
 // The state document: what the host stores in its project, what a preset file holds and what
 // goes to the clipboard.
 #include "TamborellAudioProcessor.h"
+#include "SafeFile.h"
 
 namespace
 {
@@ -49,18 +50,19 @@ std::unique_ptr<juce::XmlElement> TamborellAudioProcessor::createStateXml()
     return document;
 }
 
-void TamborellAudioProcessor::applyStateXml (const juce::XmlElement* document, bool isPreset)
+bool TamborellAudioProcessor::applyStateXml (const juce::XmlElement* document, bool isPreset)
 {
     suspendProcessing (true);
+    const auto accepted = document != nullptr && document->getTagName().equalsIgnoreCase (getStateTag());
 
-    if (document != nullptr && document->getTagName().equalsIgnoreCase (getStateTag()))
+    if (accepted)
     {
         const juce::ScopedLock lock (getCallbackLock());
 
         for (auto* parameter : params)
         {
             if (isPreset && (parameter->getKind() == tamborell::ParameterKind::bypass
-                             || parameterLocks.contains (parameter->getName (50))))
+                             || isParameterLocked (parameter->getName (50))))
                 continue;
 
             const auto defaultValue = parameter->getDefaultValue();
@@ -91,13 +93,14 @@ void TamborellAudioProcessor::applyStateXml (const juce::XmlElement* document, b
     }
 
     suspendProcessing (false);
+    return accepted;
 }
 
 void TamborellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto document = createStateXml();
-    document->setAttribute ("Preset", presetName);
-    document->setAttribute ("ParameterLock", parameterLockText);
+    document->setAttribute ("Preset", getPresetName());
+    document->setAttribute ("ParameterLock", getParameterLockText());
     copyXmlToBinary (*document, destData);
 }
 
@@ -113,17 +116,18 @@ void TamborellAudioProcessor::setStateInformation (const void* data, int sizeInB
     if (announcedLength > (juce::uint32) sizeInBytes - 8)
         return;
 
-    const auto document = getXmlFromBinary (data, sizeInBytes);
+    // The text of JUCE's binary form (a magic number, the length, the text), parsed with the
+    // same care as a file.
+    const auto document = juce::ByteOrder::littleEndianInt (data) == 0x21324356 && announcedLength > 0
+        ? tamborell::parseXmlSafely (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, (int) announcedLength))
+        : nullptr;
 
     if (document == nullptr)
         return;
 
     applyStateXml (document.get(), false);
 
-    presetName = document->getStringAttribute ("Preset");
-    parameterLockText = document->getStringAttribute ("ParameterLock");
-    parameterLocks.clear();
-    parameterLocks.addTokens (parameterLockText, "|", "");
-    parameterLocks.removeEmptyStrings();
+    setPresetName (document->getStringAttribute ("Preset"));
+    setParameterLockText (document->getStringAttribute ("ParameterLock"));
 }
 

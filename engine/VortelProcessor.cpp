@@ -16,3 +16,36 @@ bool VortelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return (in == juce::AudioChannelSet::mono() && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo()))
         || (in == juce::AudioChannelSet::stereo() && out == juce::AudioChannelSet::stereo());
 }
+
+void VortelProcessor::setPresetName (const juce::String& name)
+{
+    const juce::ScopedLock lock (presetInfoLock);
+    presetName = name;
+}
+
+juce::String VortelProcessor::getPresetName() const
+{
+    const juce::ScopedLock lock (presetInfoLock);
+    return presetName;
+}
+
+void VortelProcessor::setParameterLockText (const juce::String& text)
+{
+    const juce::ScopedLock lock (presetInfoLock);
+    parameterLockText = text;
+    parameterLocks.clear();
+    parameterLocks.addTokens (text, "|", "");
+    parameterLocks.removeEmptyStrings();
+}
+
+juce::String VortelProcessor::getParameterLockText() const
+{
+    const juce::ScopedLock lock (presetInfoLock);
+    return parameterLockText;
+}
+
+bool VortelProcessor::isParameterLocked (const juce::String& name) const
+{
+    const juce::ScopedLock lock (presetInfoLock);
+    return parameterLocks.contains (name);
+}

@@ -19,6 +19,14 @@ public:
     /** A mono input with a mono or stereo output, or stereo to stereo. Instruments replace it. */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** The preset path and the locked parameters, which a host's state calls, the editor and
+        the preset loader reach from different threads; these take a lock, the audio thread never. */
+    void setPresetName (const juce::String& name);
+    juce::String getPresetName() const;
+    void setParameterLockText (const juce::String& text);
+    juce::String getParameterLockText() const;
+    bool isParameterLocked (const juce::String& name) const;
+
     std::atomic<bool> bypassed { false };
     juce::String presetName { "(Init)" };
     std::atomic<double> uiScale { 1.0 };
@@ -33,5 +41,7 @@ public:
     std::atomic<bool> accelerateGui { false };
 
 private:
+    juce::CriticalSection presetInfoLock;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VortelProcessor)
 };

@@ -7,11 +7,7 @@ namespace tamborell::clap
 {
     namespace
     {
-        const char* features[] = { CLAP_PLUGIN_FEATURE_INSTRUMENT,
-                                   CLAP_PLUGIN_FEATURE_DRUM_MACHINE,
-                                   CLAP_PLUGIN_FEATURE_SAMPLER,
-                                   CLAP_PLUGIN_FEATURE_STEREO,
-                                   nullptr };
+        const char* features[] = { CLAP_PLUGIN_FEATURE_INSTRUMENT, nullptr };
 
         const clap_plugin_descriptor descriptor {
             CLAP_VERSION_INIT,

@@ -139,6 +139,24 @@ TEST_F (FilesTest, InitPresetBecomesTheDefaults)
     EXPECT_EQ (p.presetName, presetsRoot().getChildFile ("Factory/(Init).qmp").getFullPathName());
 }
 
+TEST_F (FilesTest, ADamagedInitPresetFallsBackToTheDefaults)
+{
+    presetsRoot().getChildFile ("Factory").createDirectory();
+    presetsRoot().getChildFile ("Factory/(Init).qmp").replaceWithText ("garbage, not a preset");
+
+    TamborellAudioProcessor p;
+    p.prepareToPlay (44100.0, 512);
+    EXPECT_EQ (p.getPresetName(), "(Init)");
+
+    // Every default reached the engine: unity master gain, no drive.
+    juce::AudioBuffer<float> buffer (2, 4096);
+    juce::MidiBuffer midi;
+    p.sequencerPower = false;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    p.processBlock (buffer, midi);
+    EXPECT_GT (buffer.getMagnitude (0, 4096), 0.3f);
+}
+
 TEST_F (FilesTest, HostilePresetFilesApplyNothing)
 {
     TamborellAudioProcessor p;

@@ -74,7 +74,7 @@ TEST_F (ParameterTest, TypedTextsReadBackAndNonsenseIsRefused)
         { 1, 0.75f, "50R" },    { 1, 0.25f, "50 L" },  { 1, 0.5f, "center" },  { 1, 0.75f, "50" },
         { 2, 0.625f, "+3.0st" }, { 2, 0.0f, "-12st" }, { 2, 1.0f, "40" },
         { 3, 1.0f, "mute" },    { 3, 0.0f, "on" },
-        { 24, 0.5f, "50%" },    { 25, 0.25f, "25" },
+        { 24, 0.5f, "50%" },    { 25, 0.25f, "25" },    { 24, 0.0f, "0%" },   { 25, 0.0f, "0" },
         { 26, 0.71f, "0.0dB" }, { 26, 1.0f, "6.0dB" }, { 26, 0.355f, "-12.0dB" },
         { 27, 1.0f, "on" },     { 27, 0.0f, "OFF" },
     };
@@ -86,9 +86,9 @@ TEST_F (ParameterTest, TypedTextsReadBackAndNonsenseIsRefused)
         EXPECT_NEAR (*parsed, c.value, 0.005f) << c.index << " '" << c.text << "'";
     }
 
-    for (const auto* nonsense : { "banana", "", "dB", "12 apples", "--3", "nan", "inf" })
+    for (const auto* nonsense : { "banana", "", "dB", "12 apples", "--3", "nan", "inf", "1.2.3", "-50L", "+20R" })
         for (int index : { 0, 1, 2, 3, 24, 26, 27 })
-            EXPECT_FALSE (parameter (index).parseValueText (nonsense).has_value()) << index << " '" << nonsense << "'";
+                EXPECT_FALSE (parameter (index).parseValueText (nonsense).has_value()) << index << " '" << nonsense << "'";
 
     parameter (0).setValue (0.3f);
     EXPECT_FLOAT_EQ (parameter (0).getValueForText ("banana"), 0.3f);
@@ -119,6 +119,14 @@ TEST_F (ParameterTest, ValuesAreLimitedAndTinyValuesStoredAsZero)
     EXPECT_EQ (volume.getValue(), 0.0f);
     volume.setValue (std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ (volume.getValue(), volume.getDefaultValue());
+}
+
+TEST_F (ParameterTest, HostileValuesGiveSaneTexts)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ (parameter (1).getText (nan, 100), "100L");
+    EXPECT_EQ (parameter (24).getText (1e30f, 100), "100%");
+    EXPECT_EQ (parameter (2).getText (0.03125f, 100), juce::String (0.03125f * 24.0f - 12.0f, 1) + "st");
 }
 
 TEST_F (ParameterTest, MasterGainCurve)

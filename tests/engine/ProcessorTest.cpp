@@ -88,8 +88,11 @@ TEST (ProcessorTest, PrepareFallsBackOnNonsenseAndRetimesRamps)
     EXPECT_EQ (p.blockSize, 256);
     EXPECT_EQ (p.masterGain.getRampLength(), 441);
 
-    p.prepareToPlay (std::numeric_limits<double>::quiet_NaN(), -5);
-    EXPECT_EQ (p.sampleRate, 44100.0);
+    for (const auto hostile : { std::numeric_limits<double>::quiet_NaN(), 1e-300, 1e300, -48000.0, 0.5 })
+    {
+        p.prepareToPlay (hostile, -5);
+        EXPECT_EQ (p.sampleRate, 44100.0) << hostile;
+    }
 
     p.prepareToPlay (48000.0, 512);
     EXPECT_EQ (p.sampleRate, 48000.0);

@@ -108,7 +108,9 @@ TEST_F (SequencerTest, HitsLandWhereTheHostTempoPutsThemInAnyBlockSize)
             if (const auto at = (int) std::ceil ((cycle * 8 + step) * 5512.5); at < length)
                 expected.push_back (at);
 
-    for (const int block : { 1, 7, 64, 512, 4096 })
+    // Blocks up to the longest the processor renders in one go; the notes of a longer block are
+    // only heard, not kept, and the host-level tests listen to those.
+    for (const int block : { 1, 7, 64, 512, TamborellAudioProcessor::maxChunkSize })
     {
         SequencerRig fresh;
         fresh.p.rateIndex = 4;
