@@ -78,61 +78,130 @@ namespace QuillmereVortel
         level.setTarget (levelTarget.load (std::memory_order_relaxed));
         pan.setTarget (panTarget.load (std::memory_order_relaxed));
 
-        auto* sound = static_cast<ClapSound*> (getCurrentlyPlayingSound().get());
-
-        if (sound != nullptr)
+        if (auto* sound = static_cast<ClapSound*> (getCurrentlyPlayingSound().get()))
         {
-            auto* left = output.getWritePointer (0);
-            auto* right = output.getNumChannels() == 2 ? output.getWritePointer (1) : nullptr;
-            const auto* source = sound->data.getNumChannels() > 0 ? sound->data.getReadPointer (0) : nullptr;
-            const auto length = sound->length;
+            Span span { output.getWritePointer (0),
+                        output.getNumChannels() == 2 ? output.getWritePointer (1) : nullptr,
+                        sound->data.getNumChannels() > 0 ? sound->data.getReadPointer (0) : nullptr,
+                        sound->length, startSample, startSample + numSamples };
 
-            for (int n = startSample; n < startSample + numSamples; ++n)
-            {
-                const auto l = level.next();
-                const auto p = pan.next();
-                const auto e = envelope.next();
-                lastEnvelope = e;
+            const auto stillPlaying = span.source != nullptr && level.isSettled() && pan.isSettled()
+                                        ? renderSettled (span)
+                                        : renderGliding (span);
 
-                if (e <= 0.000001f)
-                    continue;
-
-                // Compared in double, so no position can wrap an int into the sample.
-                if (source == nullptr || readPosition + 1.0 >= (double) length)
-                {
-                    finishRecording();
-                    return;
-                }
-
-                const auto i = (int) readPosition;
-
-                const auto f = (float) (readPosition - i);
-                const auto s = source[i] * (1.0f - f) + source[i + 1] * f;
-
-                const auto angle = p * 0.78539816339745f;
-                const auto leftGain = fastSin (angle + 1.5707964f);
-                const auto rightGain = fastSin (angle);
-                const auto amplitude = e * gain * l;
-
-                left[n] += leftGain * amplitude * s;
-
-                if (right != nullptr)
-                    right[n] += amplitude * rightGain * s;
-
-                readPosition += pitchRatio;
-
-                if (readPosition >= length)
-                {
-                    finishRecording();
-                    return;
-                }
-            }
+            if (! stillPlaying)
+                return; // the recording ended: the voice is free and the block is over for it
         }
 
         finishBlock();
     }
 
-    void ClapVoice::finishRecording() noexcept
+    // The sample at the read position, interpolated between its two neighbours.
+    inline float ClapVoice::interpolatedSample (const float* source) const noexcept
+    {
+        const auto i = (int) readPosition;
+        const auto f = (float) (readPosition - i);
+        return source[i] * (1.0f - f) + source[i + 1] * f;
+    }
+
+    bool ClapVoice::renderGliding (Span& span) noexcept
+    {
+        for (auto n = span.start; n < span.end; ++n)
+        {
+            const auto l = level.next();
+            const auto p = pan.next();
+            const auto e = envelope.next();
+            lastEnvelope = e;
+
+            if (e <= 0.000001f)
+                continue;
+
+            // Compared in double, so no position can wrap an int into the sample.
+            if (span.source == nullptr || readPosition + 1.0 >= (double) span.length)
+                return finishRecording();
+
+            const auto s = interpolatedSample (span.source);
+            const auto angle = p * 0.78539816339745f;
+            const auto leftGain = fastSin (angle + 1.5707964f);
+            const auto rightGain = fastSin (angle);
+            const auto amplitude = e * gain * l;
+
+            span.left[n] += leftGain * amplitude * s;
+
+            if (span.right != nullptr)
+                span.right[n] += amplitude * rightGain * s;
+
+            readPosition += pitchRatio;
+
+            if (readPosition >= span.length)
+                return finishRecording();
+        }
+
+        return true;
+    }
+
+    bool ClapVoice::renderSettled (Span& span) noexcept
+    {
+        // Level and pan settled (the common case): the pan law is worked out once for the block,
+        // and the products are formed in the same order as while gliding, so the sound is the same.
+        const auto l = level.getTarget();
+        const auto angle = pan.getTarget() * 0.78539816339745f;
+        const auto leftGain = fastSin (angle + 1.5707964f);
+        const auto rightGain = fastSin (angle);
+
+        // A run of samples that certainly stays inside the recording needs no end checks; while
+        // the envelope holds (a hit before its release) the amplitude is fixed as well.
+        const auto safeSamples = (int) juce::jlimit (0.0, (double) (span.end - span.start),
+                                                     std::floor (((double) span.length - 2.0 - readPosition) / pitchRatio) - 1.0);
+        const auto runEnd = span.start + safeSamples;
+        auto n = span.start;
+
+        if (envelope.getState() == AdsrEnvelope::State::sustain && envelope.getOutput() > 0.000001f)
+        {
+            const auto amplitude = envelope.getOutput() * gain * l;
+            const auto leftAmount = leftGain * amplitude;
+            const auto rightAmount = amplitude * rightGain;
+            lastEnvelope = envelope.getOutput();
+
+            for (; n < runEnd; ++n, readPosition += pitchRatio)
+            {
+                const auto s = interpolatedSample (span.source);
+                span.left[n] += leftAmount * s;
+
+                if (span.right != nullptr)
+                    span.right[n] += rightAmount * s;
+            }
+        }
+
+        for (; n < span.end; ++n)
+        {
+            const auto e = envelope.next();
+            lastEnvelope = e;
+
+            if (e <= 0.000001f)
+                continue;
+
+            if (n >= runEnd && readPosition + 1.0 >= (double) span.length)
+                return finishRecording();
+
+            const auto s = interpolatedSample (span.source);
+            const auto amplitude = e * gain * l;
+
+            span.left[n] += leftGain * amplitude * s;
+
+            if (span.right != nullptr)
+                span.right[n] += amplitude * rightGain * s;
+
+            readPosition += pitchRatio;
+
+            if (n >= runEnd && readPosition >= span.length)
+                return finishRecording();
+        }
+
+        return true;
+    }
+
+    bool ClapVoice::finishRecording() noexcept
     {
         // Past its last sample a voice has nothing more to play: it is freed at once rather than
         // held through a release that could never be heard.
@@ -141,6 +210,7 @@ namespace QuillmereVortel
         lastEnvelope = 0.0f;
         released = false;
         clearCurrentNote();
+        return false;
     }
 
     void ClapVoice::finishBlock() noexcept

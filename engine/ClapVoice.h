@@ -34,8 +34,22 @@ namespace QuillmereVortel
 
     private:
         void updatePitchRatio() noexcept;
+        // Where a block's samples go and where they come from.
+        struct Span
+        {
+            float* left;
+            float* right;        // null on a mono buffer
+            const float* source; // channel 0 of the recording, or null
+            int length, start, end;
+        };
+
+        // Each renders a span and returns false when the recording ended and freed the voice.
+        bool renderGliding (Span&) noexcept;
+        bool renderSettled (Span&) noexcept;
+        float interpolatedSample (const float* source) const noexcept;
+
         void finishBlock() noexcept;
-        void finishRecording() noexcept;
+        bool finishRecording() noexcept;
 
         juce::Random random;
         AdsrEnvelope envelope;

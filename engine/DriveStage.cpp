@@ -1,5 +1,15 @@
 #include "DriveStage.h"
 
+namespace
+{
+    // tanh for a positive argument through one exponential, several times cheaper than the
+    // library's tanh and within a rounding step of it; a huge argument gives exactly 1.
+    inline float positiveTanh (float y) noexcept
+    {
+        return 1.0f - 2.0f / (std::exp (2.0f * y) + 1.0f);
+    }
+}
+
 DriveStage::DriveStage()
 {
     amount.setTarget (1.0f);
@@ -38,7 +48,7 @@ void DriveStage::process (juce::AudioBuffer<float>& buffer, int numSamples) noex
             auto& x = buffer.getWritePointer (ch)[i];
 
             if (x > 0.0f)
-                x = std::tanh (x * a) * outputScale;
+                x = positiveTanh (x * a) * outputScale;
         }
     }
 }

@@ -46,6 +46,9 @@ public:
     }
 
     float getTarget() const noexcept { return target; }
+
+    /** No glide running: next() returns the target and changes nothing. */
+    bool isSettled() const noexcept { return countdown <= 0; }
     float getCurrentValue() const noexcept { return current; }
     int getRampLength() const noexcept { return rampLength; }
 
