@@ -1,5 +1,11 @@
 #include "Arpeggiator.h"
 
+namespace
+{
+    // Far below a sample, far above the rounding of a position computed from the host's.
+    constexpr double boundaryTolerance = 1.0e-6;
+}
+
 Arpeggiator::Arpeggiator()
 {
     for (size_t row = 0; row < grid.size(); ++row)
@@ -47,17 +53,24 @@ void Arpeggiator::syncToPosition (double position) noexcept
 {
     const auto steps = getNumSteps();
 
+    auto s = 0.25 / cachedStepLength * position;
+
     if (position < 0.0)
     {
-        // Before the host's zero: wait on the last step, so that zero starts a cycle.
+        // Before the host's zero: wait on the last step, timed so that the clock crosses into
+        // step 0 exactly when the host reaches zero.
         currentStep = steps - 1;
-        phase = 0.0;
+        phase = s > -1.0 ? (1.0 + s) * samplesPerStep : 0.0;
         gate = idle;
         newStep = false;
         return;
     }
 
-    const auto s = 0.25 / cachedStepLength * position;
+    // A position a rounding error short of a step boundary is on the boundary: otherwise the
+    // clock would step back and play the previous step again.
+    if ((std::ceil (s) - s) * samplesPerStep < boundaryTolerance)
+        s = std::ceil (s);
+
     phase = (s - std::floor (s)) * samplesPerStep;
 
     const auto step = (int) std::fmod (std::floor (s), (double) steps);
@@ -87,7 +100,8 @@ void Arpeggiator::renderMidi (juce::MidiBuffer& midi, int firstSample, int numSa
             {
                 if (grid[row][step])
                 {
-                    const juce::uint8 noteOn[] = { 0x90, (juce::uint8) (notes[row] & 127), 127 };
+                    heldNote[row] = notes[row] & 127;
+                    const juce::uint8 noteOn[] = { 0x90, (juce::uint8) heldNote[row], 127 };
                     midi.addEvent (noteOn, 3, t);
                     noteHeld[row] = true;
                 }
@@ -103,7 +117,8 @@ void Arpeggiator::renderMidi (juce::MidiBuffer& midi, int firstSample, int numSa
 
         phase += 1.0;
 
-        if (phase >= samplesPerStep)
+        // A step whose start falls on a sample begins on that sample, whatever the rounding.
+        if (phase >= samplesPerStep - boundaryTolerance)
         {
             if (currentStep + 1 >= getNumSteps())
             {
@@ -131,7 +146,7 @@ void Arpeggiator::sendNoteOffs (juce::MidiBuffer& midi, int samplePosition) noex
     {
         if (noteHeld[row])
         {
-            const juce::uint8 noteOff[] = { 0x80, (juce::uint8) (notes[row] & 127), 0 };
+            const juce::uint8 noteOff[] = { 0x80, (juce::uint8) heldNote[row], 0 }; // the note that was sent
             midi.addEvent (noteOff, 3, samplePosition);
             noteHeld[row] = false;
         }
@@ -146,8 +161,6 @@ void Arpeggiator::stopAll (juce::MidiBuffer& midi, int samplePosition) noexcept
 
 void Arpeggiator::redrawRandomRows() noexcept
 {
-    random.setSeed (juce::Time::currentTimeMillis());
-
     const auto steps = (size_t) getNumSteps();
     bool anyRandom = false;
 

@@ -40,14 +40,13 @@ public:
 
     /** Steps per cycle, limited to 1..32 so that it can index the grid. */
     void setNumSteps (int steps) noexcept;
-    int getNumSteps() const noexcept { return numSteps.load (std::memory_order_relaxed); }
+    int getNumSteps() const noexcept { return juce::jlimit (1, tamborell::numSteps, numSteps.load (std::memory_order_relaxed)); }
 
     double getSamplesPerStep() const noexcept { return samplesPerStep; }
 
     enum Gate { idle = 0, notesOn = 1, noteOffsDue = 2 };
 
     int gate = idle;
-    std::atomic<int> numSteps { tamborell::numSteps };
     std::atomic<int> currentStep { -1 };
     double samplesPerStep = 22050.0;
     double phase = 0.0;
@@ -55,8 +54,9 @@ public:
     std::array<std::atomic<int>, tamborell::numInstruments> notes;
     std::array<Row, tamborell::numInstruments> grid;
     std::array<bool, tamborell::numInstruments> noteHeld {};
+    std::array<int, tamborell::numInstruments> heldNote {};
     std::array<std::atomic<bool>, tamborell::numInstruments> randomRows;
-    juce::Random random;
+    juce::Random random; // seeded once, when built, so instances and quick re-draws differ
     bool newStep = false;
 
 private:
@@ -65,6 +65,7 @@ private:
     void timerCallback() override;
 
     double cachedTempo = 0.0, cachedSampleRate = 42.0, cachedStepLength = 42.0;
+    std::atomic<int> numSteps { tamborell::numSteps }; // written through setNumSteps only
     std::atomic<bool> redrawPending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Arpeggiator)

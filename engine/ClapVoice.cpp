@@ -25,7 +25,7 @@ namespace QuillmereVortel
     void ClapVoice::setPitch (float value) noexcept
     {
         pitchOffset.store (value * 24.0f - 12.0f, std::memory_order_relaxed);
-        pendingPitchUpdate.store (0, std::memory_order_relaxed);
+        pendingPitchUpdate.store (0, std::memory_order_release); // after the offset it announces
     }
 
     void ClapVoice::startNote (int midiNoteNumber, float newVelocity, juce::SynthesiserSound* s, int)
@@ -41,7 +41,15 @@ namespace QuillmereVortel
         envelope.reset();
         envelope.start();
 
+        // A new hit starts at the instrument's level and pan as they are now, not gliding from
+        // where an earlier hit left the voice.
+        level.setTarget (levelTarget.load (std::memory_order_relaxed));
+        level.reset (playbackRate);
+        pan.setTarget (panTarget.load (std::memory_order_relaxed));
+        pan.reset (playbackRate);
+
         readPosition = 0.0;
+        pendingPitchUpdate.store (-1, std::memory_order_relaxed); // this start takes the pitch as it is
         updatePitchRatio();
     }
 
@@ -69,7 +77,9 @@ namespace QuillmereVortel
     {
         juce::SynthesiserVoice::setCurrentPlaybackSampleRate (newRate);
         playbackRate = newRate > 0.0 ? newRate : 44100.0;
+        level.setTarget (levelTarget.load (std::memory_order_relaxed));
         level.reset (playbackRate);
+        pan.setTarget (panTarget.load (std::memory_order_relaxed));
         pan.reset (playbackRate);
     }
 
@@ -215,7 +225,7 @@ namespace QuillmereVortel
 
     void ClapVoice::finishBlock() noexcept
     {
-        if (pendingPitchUpdate.exchange (-1, std::memory_order_relaxed) == 0)
+        if (pendingPitchUpdate.exchange (-1, std::memory_order_acquire) == 0)
             updatePitchRatio();
 
         if (released && lastEnvelope < 0.000001f)

@@ -256,16 +256,19 @@ void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& hostBuffer
             if (const auto bpm = position->getBpm())
                 transport.tempo = *bpm;
 
+            // A signature beyond any score's would make steps shorter than a sample.
             if (const auto signature = position->getTimeSignature())
             {
-                transport.numerator = signature->numerator;
-                transport.denominator = signature->denominator;
+                transport.numerator = juce::jlimit (0, 64, signature->numerator);
+                transport.denominator = juce::jlimit (0, 64, signature->denominator);
             }
 
             transport.playing = position->getIsPlaying();
 
             if (const auto ppq = position->getPpqPosition(); ppq && std::isfinite (*ppq))
                 transport.position = *ppq;
+            else if (const auto samples = position->getTimeInSamples())
+                transport.position = (double) *samples / sampleRate * juce::jlimit (1.0, 1000.0, transport.tempo) / 60.0;
         }
     }
 
@@ -280,8 +283,18 @@ void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& hostBuffer
         const auto length = juce::jmin (maxChunkSize, numSamples - start);
         juce::AudioBuffer<float> chunk (hostBuffer.getArrayOfWritePointers(), hostBuffer.getNumChannels(), start, length);
 
+        // Events before the block or past its end (or past what VST3 lets us write) are kept at
+        // its first or last sample: a note-off or a stop note is never lost.
         chunkMidi.clear();
-        chunkMidi.addEvents (midi, start, length, -start);
+
+        for (const auto metadata : midi)
+        {
+            const auto position = juce::jlimit (0, juce::jmax (0, numSamples - 1), metadata.samplePosition);
+
+            if (position >= start && position < start + length)
+                chunkMidi.addEvent (metadata.data, metadata.numBytes, position - start);
+        }
+
         processChunk (chunk, chunkMidi, transport);
 
         transport.position += length * transport.tempo / (60.0 * sampleRate);
@@ -315,6 +328,11 @@ void TamborellAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, co
 
         if (wasPlaying && ! keepsRunning)
             stopSequencer (0);
+
+        // A run that outlives a stopped host runs free from here: following a position that no
+        // longer moves would replay the same step every block.
+        if (keepsRunning)
+            startedByKey = true;
 
         if (! keepsRunning)
         {

@@ -277,3 +277,66 @@ TEST_F (SequencerTest, NegativePositionWaitsOnTheLastStep)
     ASSERT_FALSE (hits.empty());
     EXPECT_NEAR (hits[0], 11025, 441); // at the host's zero
 }
+
+TEST_F (SequencerTest, BlockStartsOnStepBoundariesNeitherRepeatNorDelayASteps)
+{
+    // 150 BPM, 1/16 triplet: boundaries fall between samples, and block starts land a rounding
+    // error short of them. Every odd step set: each must sound once, on its own sample.
+    transport.info.setBpm (150.0);
+    p.rateIndex = 4;
+    p.tripletMode = true;
+    for (size_t step = 1; step < 32; step += 2)
+        p.arpeggiator.grid[0][step] = true;
+    transport.info.setIsPlaying (true);
+
+    const auto samplesPerStep = 240000.0 / 150.0 * (1.0 / 24.0) * rate / 1000.0; // 2940
+    const auto hits = onsets (run (44100 * 60, 256), 60);
+
+    ASSERT_FALSE (hits.empty());
+    for (size_t i = 0; i < hits.size(); ++i)
+        ASSERT_EQ (hits[i], (int) std::ceil ((2 * i + 1) * samplesPerStep - 1e-6)) << "hit " << i;
+}
+
+TEST_F (SequencerTest, TheFirstDownbeatAfterAPreRollIsOnTime)
+{
+    p.rateIndex = 2;
+    p.arpeggiator.grid[0][0] = true;
+    transport.info.setIsPlaying (true);
+    transport.info.setPpqPosition (-1.0);
+
+    const auto hits = onsets (run (44100, 512), 60);
+    ASSERT_FALSE (hits.empty());
+    EXPECT_EQ (hits[0], 22050); // half a second of pre-roll at 120 BPM
+}
+
+TEST_F (SequencerTest, ARunOutlivingAStoppedHostRunsFree)
+{
+    p.rateIndex = 4;
+    p.arpeggiator.grid[0][4] = true;
+    transport.info.setIsPlaying (true);
+    transport.info.setPpqPosition (0.9); // just before step 4
+    run (512, 512);
+
+    // Keys are switched on while the host plays; then the host stops just before a set step.
+    p.startWithKey = true;
+    transport.info.setIsPlaying (false);
+    const auto hits = onsets (run (44100, 256), 60);
+
+    EXPECT_LE (hits.size(), 2u); // once per cycle at most, not once per block
+}
+
+TEST_F (SequencerTest, NoteOffsBeyondTheBlockAreKept)
+{
+    p.startWithKey = true;
+    p.detectNoteOff = true;
+    p.rateIndex = 4;
+    p.arpeggiator.grid[5][0] = true;
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 10);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 72), 5000); // a host's off-by-a-block event
+    p.processBlock (buffer, midi);
+
+    EXPECT_FALSE (p.sequencerPlaying);
+}
