@@ -40,8 +40,6 @@ void MidiLearnMap::assign (int p, int c) noexcept
     if (! juce::isPositiveAndBelow (p, numParameters.load()))
         return;
 
-    markChanged (p);
-
     if (const auto previous = paramToCC[(size_t) p].load(); juce::isPositiveAndBelow (previous, numControllers))
         ccToParam[(size_t) previous] = -1;
 
@@ -60,6 +58,8 @@ void MidiLearnMap::assign (int p, int c) noexcept
         paramToCC[(size_t) p] = c;
         ccToParam[(size_t) c] = p;
     }
+
+    markChanged (p); // after the map holds the change, so a save in between can't miss it
 }
 
 void MidiLearnMap::markChanged (int parameterIndex) noexcept
@@ -88,6 +88,12 @@ juce::String MidiLearnMap::midiLearnKey (const juce::AudioProcessorParameter& pa
     return parameter.getName (64).removeCharacters (" ");
 }
 
+int MidiLearnMap::controllerIn (const juce::XmlElement& element, const juce::String& key)
+{
+    const auto text = element.getStringAttribute (key).trim();
+    return text.isNotEmpty() && text.length() <= 3 && text.containsOnly ("0123456789") ? text.getIntValue() : -1;
+}
+
 void MidiLearnMap::loadFromXml (const juce::XmlElement& element)
 {
     clear();
@@ -103,10 +109,7 @@ void MidiLearnMap::loadFromXml (const juce::XmlElement& element)
         if (! element.hasAttribute (key))
             continue;
 
-        const auto text = element.getStringAttribute (key).trim();
-        const auto c = text.containsOnly ("0123456789") && text.isNotEmpty() ? text.getIntValue() : -1;
-
-        if (c >= 0)
+        if (const auto c = controllerIn (element, key); c >= 0)
             assign (p, c);
     }
 }
@@ -125,13 +128,23 @@ std::unique_ptr<juce::XmlElement> MidiLearnMap::createXml() const
 
 bool MidiLearnMap::saveIfChanged()
 {
-    const auto changed = changedSinceSave.exchange (0);
+    auto changed = changedSinceSave.exchange (0);
 
     if (changed == 0)
         return true;
 
     const juce::File file (settings.getMidiLearnFile());
     auto onDisk = tamborell::readXmlFile (file);
+
+    // A file that doesn't read gives no mappings of other instances to keep: this instance's
+    // whole map is written, and the damaged file is set aside first.
+    if (onDisk == nullptr)
+    {
+        if (file.existsAsFile() && file.getSize() > 0)
+            file.moveFileTo (file.getSiblingFile (".vortel-" + file.getFileName() + ".backup").getNonexistentSibling (false));
+
+        changed = ~(juce::uint64) 0;
+    }
     auto element = std::make_unique<juce::XmlElement> (settings.productName + "_MidiLearn");
     const auto& parameters = owner.getParameters();
 
@@ -139,8 +152,7 @@ bool MidiLearnMap::saveIfChanged()
     {
         const auto key = midiLearnKey (*parameters[p]);
         const auto mine = (changed >> p) & 1;
-        const auto c = mine ? paramToCC[(size_t) p].load()
-                            : (onDisk != nullptr ? onDisk->getIntAttribute (key, -1) : -1);
+        const auto c = mine ? paramToCC[(size_t) p].load() : controllerIn (*onDisk, key);
 
         if (c >= 0 && c < numControllers)
             element->setAttribute (key, c);

@@ -63,6 +63,9 @@ private:
     std::atomic<int> numParameters { 0 };
     void markChanged (int parameterIndex) noexcept;
 
+    /** The controller an attribute names, or -1 for anything but a plain number 0..999. */
+    static int controllerIn (const juce::XmlElement& element, const juce::String& key);
+
     std::atomic<juce::uint64> changedSinceSave { 0 }; // one bit per parameter
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiLearnMap)

@@ -1,9 +1,14 @@
 // The building blocks of the plate reverb: circular delay lines with read taps, allpass
 // diffusers, the pre-delay and the oversampled state-variable low-pass. Each line works on a
 // slice of storage its owner allocates once; none of them allocates, locks or throws.
+//
+// Every line can be run one sample at a time or a run of samples at a time. A run is never
+// longer than the line, so within it the ring wraps at most once and every stretch it touches
+// is at most two plain arrays: loops over those are what the compiler turns into vector code.
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -26,6 +31,19 @@ namespace plate
             return 0;
 
         return samples >= (double) maximumLineLength ? maximumLineLength : (int) samples;
+    }
+
+    /** Calls fn (ringIndex, runOffset, count) for the one or two contiguous pieces that `count`
+        samples from ring index `start` occupy in a ring of `ringLength`; count <= ringLength. */
+    template <typename Fn>
+    inline void forEachPiece (int start, int count, int ringLength, Fn&& fn) noexcept
+    {
+        jassert (start >= 0 && start < ringLength && count <= ringLength);
+        const auto first = juce::jmin (count, ringLength - start);
+        fn (start, 0, first);
+
+        if (first < count)
+            fn (0, first, count - first);
     }
 
     /** A ring of `length` samples with a write index and read taps that move with it.
@@ -55,7 +73,7 @@ namespace plate
         /** Clears only the part the current length uses: what lies beyond is never read. */
         void clearUsed() noexcept
         {
-            std::fill (data, data + juce::jmax (1, length), 0.0f);
+            std::fill (data, data + ringLength(), 0.0f);
         }
 
         /** The sample the next call to process() returns. */
@@ -85,11 +103,72 @@ namespace plate
         int getLength() const noexcept { return length; }
         int getWriteIndex() const noexcept { return writeIndex; }
 
+        //==============================================================================
+        // Runs. A sample "written d samples before" sample j of a run is the input of sample
+        // j - d; d = 0 is sample j's own input and d = the ring length the one it replaces.
+
+        /** The number of samples the ring holds: a length of 0 holds one. */
+        int ringLength() const noexcept { return juce::jmax (1, length); }
+
+        /** How far back tap i reads once a sample has been written: tap (i) after a write gives
+            the sample written this many samples before the one just written. */
+        int tapDelay (int i) const noexcept { return ringLength() - 1 - taps[(size_t) i]; }
+
+        /** Whether read (delay, ...) for a run of `count` samples can be done before the run is
+            written (the samples it needs are all older than the run); if not, it must be done
+            after. One of the two always holds when the ring is at least twice the run. */
+        static bool readsBeforeWrites (int delay, int count) noexcept { return delay >= count; }
+
+        /** Whether a run of `count` samples can read `delay` back at all, before or after its writes. */
+        bool canRead (int delay, int count) const noexcept
+        {
+            return readsBeforeWrites (delay, count) || delay <= ringLength() - count;
+        }
+
+        /** Copies into dest, for each of the next count samples, the sample written `delay`
+            samples before it (0 <= delay <= ring length). Call it before writing the run when
+            readsBeforeWrites (delay, count), otherwise after. */
+        void read (int delay, float* dest, int count) const noexcept
+        {
+            const auto ring = ringLength();
+            auto start = writeIndex - delay;
+
+            if (start < 0)
+                start += ring;
+
+            forEachPiece (start, count, ring, [this, dest] (int from, int offset, int n)
+            {
+                std::copy (data + from, data + from + n, dest + offset);
+            });
+        }
+
+        /** What the next count calls of process() would return; count <= ring length. */
+        void readFront (float* dest, int count) const noexcept { read (ringLength(), dest, count); }
+
+        /** Stores count samples, as count calls of process() would; count <= ring length. */
+        void write (const float* source, int count) noexcept
+        {
+            forEachPiece (writeIndex, count, ringLength(), [this, source] (int from, int offset, int n)
+            {
+                std::copy (source + offset, source + offset + n, data + from);
+            });
+
+            advanceBy (count);
+        }
+
     protected:
         void advance() noexcept
         {
             if (++writeIndex >= length)
                 writeIndex = 0;
+        }
+
+        void advanceBy (int count) noexcept
+        {
+            writeIndex += count;
+
+            if (writeIndex >= ringLength())
+                writeIndex -= ringLength();
         }
 
         float* data = nullptr;
@@ -115,7 +194,43 @@ namespace plate
             return y;
         }
 
+        /** Processes a run at the set gain; count <= ring length, input and output distinct. */
+        void process (const float* input, float* output, int count) noexcept
+        {
+            const auto g = gain;
+            processRun (input, output, count, [g] (int) { return g; });
+        }
+
+        /** Processes a run with a gain for each sample, leaving the last one set. */
+        void process (const float* input, const float* gains, float* output, int count) noexcept
+        {
+            processRun (input, output, count, [gains] (int j) { return gains[j]; });
+            gain = gains[count - 1];
+        }
+
     private:
+        // No sample of a run reads what another one wrote, since the run fits in the ring.
+        template <typename GainAt>
+        void processRun (const float* input, float* output, int count, GainAt gainAt) noexcept
+        {
+            forEachPiece (this->writeIndex, count, this->ringLength(), [&] (int from, int offset, int n)
+            {
+                auto* __restrict ring = this->data + from;
+                const auto* __restrict x = input + offset;
+                auto* __restrict y = output + offset;
+
+                for (int j = 0; j < n; ++j)
+                {
+                    const auto g = gainAt (offset + j);
+                    const auto out = -g * x[j] + ring[j];
+                    ring[j] = out * g + x[j];
+                    y[j] = out;
+                }
+            });
+
+            this->advanceBy (count);
+        }
+
         float gain = 0.5f;
     };
 
@@ -131,11 +246,38 @@ namespace plate
             length = clampLength (newLength);
             return TappedDelay<0>::process (x);
         }
+
+        /** Processes a run with a length for each sample. The write index follows each length
+            as it comes, wrapping late when the line has just shrunk, so it stays a plain loop. */
+        void process (const float* input, const int* lengths, float* output, int count) noexcept
+        {
+            auto index = writeIndex;
+
+            for (int j = 0; j < count; ++j)
+            {
+                const auto currentLength = clampLength (lengths[j]);
+                output[j] = data[index];
+                data[index] = input[j];
+
+                if (++index >= currentLength)
+                    index = 0;
+            }
+
+            writeIndex = index;
+            length = clampLength (lengths[count - 1]);
+        }
     };
 
     /** Critically damped two-pole low-passes, run four times per sample on the held input so
         that they stay well behaved close to the top of the audio band. The lanes are separate
-        filters with their own cutoffs, processed side by side so that their recursions overlap. */
+        filters with their own cutoffs, processed side by side so that their recursions overlap.
+
+        One pass, with u = input - low and band b, is
+            u' = u - f b - e,    b' = f u' + (1 - 2f) b        (e = 1e-25, see below)
+        which is linear in (u, b). The four passes of a sample are therefore one 2 x 2 matrix
+        and offset, worked out whenever the cutoff moves: the recursion then waits on four
+        operations a sample rather than twenty-eight. Writing it in u rather than low keeps the
+        filter's gain of exactly 1 for a steady input, whatever the rounding of the matrix. */
     template <int lanes>
     class StateVariableFilter
     {
@@ -145,52 +287,38 @@ namespace plate
 
         using Lanes = std::array<float, (size_t) lanes>;
 
+        StateVariableFilter() noexcept { setSampleRate (rate); }
+
         /** The filters' own rate, oversampling times the audio rate. */
         void setSampleRate (float newRate) noexcept
         {
             rate = newRate;
 
             for (int lane = 0; lane < lanes; ++lane)
-                updateCoefficient (lane);
+                updateCoefficients (lane);
         }
 
+        /** A cutoff the lane already has leaves it as it is: the sine is the costly part. */
         void setCutoff (int lane, float hz) noexcept
         {
+            if (hz == cutoff[(size_t) lane])
+                return;
+
             cutoff[(size_t) lane] = hz;
-            updateCoefficient (lane);
+            updateCoefficients (lane);
         }
 
         void clear() noexcept
         {
             low.fill (0.0f);
-            high.fill (0.0f);
             band.fill (0.0f);
-            notch.fill (0.0f);
         }
 
         /** Filters one sample per lane in place, leaving each lane's low-pass output. */
         void process (Lanes& x) noexcept
         {
-            auto l = low, h = high, b = band;
-
-            for (int i = 0; i < oversampling; ++i)
-            {
-                for (size_t lane = 0; lane < (size_t) lanes; ++lane)
-                {
-                    // The tiny offset keeps the recursion out of denormals as it decays.
-                    l[lane] = f[lane] * b[lane] + 1.0e-25f + l[lane];
-                    h[lane] = x[lane] - l[lane] - damping * b[lane];
-                    b[lane] = b[lane] + f[lane] * h[lane];
-                }
-            }
-
             for (size_t lane = 0; lane < (size_t) lanes; ++lane)
-                notch[lane] = h[lane] + l[lane];
-
-            low = l;
-            high = h;
-            band = b;
-            x = l;
+                x[lane] = step (lane, x[lane], low[lane], band[lane]);
         }
 
         float process (float x) noexcept
@@ -201,6 +329,20 @@ namespace plate
             return in[0];
         }
 
+        /** Filters count samples of each lane from input[lane] into output[lane]. */
+        void process (const std::array<const float*, (size_t) lanes>& input,
+                      const std::array<float*, (size_t) lanes>& output, int count) noexcept
+        {
+            auto l = low, b = band;
+
+            for (int j = 0; j < count; ++j)
+                for (size_t lane = 0; lane < (size_t) lanes; ++lane)
+                    output[lane][j] = step (lane, input[lane][j], l[lane], b[lane]);
+
+            low = l;
+            band = b;
+        }
+
         float getCutoff (int lane = 0) const noexcept { return cutoff[(size_t) lane]; }
         float getCoefficient (int lane = 0) const noexcept { return f[(size_t) lane]; }
 
@@ -208,18 +350,73 @@ namespace plate
         // Cutoff over filter rate: the recursion is stable with damping 2 below about 0.136.
         static constexpr float stableCutoffRatio = 0.1125f;
 
+        // The tiny offset each pass adds keeps the recursion out of denormals as it decays.
+        static constexpr double denormalGuard = 1.0e-25;
+
+        /** One audio sample: the four passes at once. */
+        float step (size_t lane, float x, float& l, float& b) const noexcept
+        {
+            const auto u = x - l;
+            const auto nextU = uFromU[lane] * u + (uFromBand[lane] * b + uOffset[lane]);
+            b = bandFromU[lane] * u + (bandFromBand[lane] * b + bandOffset[lane]);
+            l = x - nextU;
+            return l;
+        }
+
         /** f = 2 sin (pi cutoff / rate). The cutoff is held below the point where the
             recursion goes unstable, which only matters at audio rates under 41 kHz. */
-        void updateCoefficient (int lane) noexcept
+        void updateCoefficients (int lane) noexcept
         {
             const auto limited = juce::jlimit (0.0f, rate * stableCutoffRatio, cutoff[(size_t) lane]);
             f[(size_t) lane] = 2.0f * std::sin (juce::MathConstants<float>::pi * limited / rate);
+
+            // One pass as a matrix on (u, b) and an offset; four passes are its fourth power,
+            // and the offsets carried through the passes that follow them.
+            const auto g = (double) f[(size_t) lane];
+            Matrix pass { 1.0, -g, g, 1.0 - 2.0 * g - g * g };
+            const std::array<double, 2> passOffset { -denormalGuard, -g * denormalGuard };
+
+            auto total = pass;
+            auto offset = passOffset;
+
+            for (int i = 1; i < oversampling; ++i)
+            {
+                offset = add (apply (pass, offset), passOffset);
+                total = multiply (pass, total);
+            }
+
+            const auto l = (size_t) lane;
+            uFromU[l] = (float) total[0];
+            uFromBand[l] = (float) total[1];
+            bandFromU[l] = (float) total[2];
+            bandFromBand[l] = (float) total[3];
+            uOffset[l] = (float) offset[0];
+            bandOffset[l] = (float) offset[1];
+        }
+
+        using Matrix = std::array<double, 4>; // row by row
+
+        static Matrix multiply (const Matrix& a, const Matrix& b) noexcept
+        {
+            return { a[0] * b[0] + a[1] * b[2], a[0] * b[1] + a[1] * b[3],
+                     a[2] * b[0] + a[3] * b[2], a[2] * b[1] + a[3] * b[3] };
+        }
+
+        static std::array<double, 2> apply (const Matrix& m, const std::array<double, 2>& v) noexcept
+        {
+            return { m[0] * v[0] + m[1] * v[1], m[2] * v[0] + m[3] * v[1] };
+        }
+
+        static std::array<double, 2> add (const std::array<double, 2>& a, const std::array<double, 2>& b) noexcept
+        {
+            return { a[0] + b[0], a[1] + b[1] };
         }
 
         float rate = 176400.0f;
         Lanes cutoff = filled (1000.0f);
         Lanes f = filled (0.0f);
-        Lanes low {}, high {}, band {}, notch {};
+        Lanes uFromU {}, uFromBand {}, bandFromU {}, bandFromBand {}, uOffset {}, bandOffset {};
+        Lanes low {}, band {};
 
         static Lanes filled (float value) noexcept
         {

@@ -1,42 +1,120 @@
 #include "SafeFile.h"
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tamborell
 {
     namespace
     {
-        // A regular file, after following links, of a size worth reading.
-        bool isSaneRegularFile (const juce::File& file)
-        {
-            struct stat info {};
-
-            if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
-                return false;
-
-            return S_ISREG (info.st_mode) && info.st_size <= maxReadableFileSize;
-        }
-
+        // Up to maxBytes of a regular file of sane size. The file is opened without blocking and
+        // checked through its descriptor, so nothing swapped in after a check (a FIFO, a device)
+        // can hang the reader.
         std::optional<juce::MemoryBlock> readBytes (const juce::File& file, juce::int64 maxBytes)
         {
-            if (! isSaneRegularFile (file))
+            const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+            if (fd < 0)
                 return std::nullopt;
 
-            juce::FileInputStream in (file);
+            std::optional<juce::MemoryBlock> result;
+            struct stat info {};
 
-            if (! in.openedOk())
+            if (fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= maxReadableFileSize)
+            {
+                juce::MemoryBlock data ((size_t) juce::jmin ((juce::int64) info.st_size, maxBytes));
+                size_t filled = 0;
+
+                while (filled < data.getSize())
+                {
+                    const auto n = ::read (fd, static_cast<char*> (data.getData()) + filled, data.getSize() - filled);
+
+                    if (n < 0 && errno == EINTR)
+                        continue;
+
+                    if (n <= 0)
+                        break;
+
+                    filled += (size_t) n;
+                }
+
+                data.setSize (filled);
+                result = std::move (data);
+            }
+
+            ::close (fd);
+            return result;
+        }
+
+        // Text in any of the encodings a text editor saves (UTF-8 with or without a byte-order
+        // mark, UTF-16); nothing for bytes that are no text.
+        std::optional<juce::String> asText (const juce::MemoryBlock& data)
+        {
+            const auto* bytes = static_cast<const char*> (data.getData());
+            const auto size = (int) data.getSize();
+            const bool utf16 = size >= 2 && ((juce::uint8) bytes[0] == 0xff || (juce::uint8) bytes[0] == 0xfe);
+
+            if (! utf16 && ! juce::CharPointer_UTF8::isValidString (bytes, size))
                 return std::nullopt;
 
-            juce::MemoryBlock data;
-            in.readIntoMemoryBlock (data, (ssize_t) juce::jmin (maxBytes, maxReadableFileSize));
-            return data;
+            return juce::String::createStringFromData (bytes, size);
+        }
+
+        // The deepest nesting a document of the product's may have; it bounds the parser's
+        // recursion, which a crafted file could otherwise drive off the stack.
+        constexpr int maxDepth = 16;
+
+        bool nestsTooDeep (const juce::String& text)
+        {
+            int depth = 0;
+
+            for (auto c = text.getCharPointer(); ! c.isEmpty(); ++c)
+            {
+                if (*c != '<')
+                    continue;
+
+                const auto next = *(c + 1);
+
+                if (next == '/')
+                {
+                    --depth;
+                }
+                else if (next != '?' && next != '!')
+                {
+                    if (++depth > maxDepth)
+                        return true;
+
+                    auto end = c;
+                    while (! end.isEmpty() && *end != '>')
+                        ++end;
+
+                    if (! end.isEmpty() && *(end - 1) == '/')
+                        --depth; // a self-closing element
+                }
+            }
+
+            return false;
+        }
+
+        bool hasTooManyAttributes (const juce::XmlElement& element)
+        {
+            if (element.getNumAttributes() > maxAttributes)
+                return true;
+
+            for (auto* child : element.getChildIterator())
+                if (hasTooManyAttributes (*child))
+                    return true;
+
+            return false;
         }
     }
 
     std::optional<juce::String> readSmallTextFile (const juce::File& file)
     {
         if (auto data = readBytes (file, maxReadableFileSize))
-            return juce::String::fromUTF8 (static_cast<const char*> (data->getData()), (int) data->getSize());
+            return asText (*data);
 
         return std::nullopt;
     }
@@ -44,25 +122,27 @@ namespace tamborell
     std::optional<juce::String> readFileStart (const juce::File& file, int numBytes)
     {
         if (auto data = readBytes (file, numBytes))
-            return juce::String::fromUTF8 (static_cast<const char*> (data->getData()), (int) data->getSize());
+            return juce::String::createStringFromData (data->getData(), (int) data->getSize());
 
         return std::nullopt;
     }
 
     std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)
     {
-        if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY") || nestsTooDeep (text))
             return {};
 
-        // The product's documents are flat: a handful of elements. Thousands of nested ones
-        // would only make the parser crawl.
-        int elements = 0;
+        // JUCE's parser takes a document cut off inside its root tag for a whole one, with the
+        // attributes after the cut missing: a document that doesn't end its last tag is refused.
+        if (! text.trimEnd().endsWithChar ('>'))
+            return {};
 
-        for (auto c = text.getCharPointer(); ! c.isEmpty(); ++c)
-            if (*c == '<' && ++elements > maxElements)
-                return {};
+        auto element = juce::XmlDocument (text).getDocumentElement();
 
-        return juce::XmlDocument (text).getDocumentElement();
+        if (element != nullptr && hasTooManyAttributes (*element))
+            return {};
+
+        return element;
     }
 
     std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
@@ -81,21 +161,38 @@ namespace tamborell
         if (! target.getParentDirectory().createDirectory())
             return false;
 
-        const auto temporary = target.getSiblingFile (".vortel-" + target.getFileName() + ".writing")
-                                     .getNonexistentSibling (false);
-        bool written = false;
+        // A fresh file of our own: created exclusively, never through a link left at its name.
+        const auto temporary = target.getParentDirectory()
+                                     .getChildFile (".vortel-" + juce::String::toHexString (juce::Random().nextInt64()) + ".writing");
+        const auto fd = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 
+        if (fd < 0)
+            return false;
+
+        const auto utf8 = text.toUTF8();
+        const auto* bytes = utf8.getAddress();
+        auto remaining = utf8.sizeInBytes() - 1;
+        bool written = true;
+
+        while (remaining > 0)
         {
-            juce::FileOutputStream out (temporary);
+            const auto n = ::write (fd, bytes, remaining);
 
-            if (out.openedOk())
+            if (n < 0 && errno == EINTR)
+                continue;
+
+            if (n <= 0)
             {
-                const auto utf8 = text.toUTF8();
-                written = out.write (utf8.getAddress(), utf8.sizeInBytes() - 1);
-                out.flush();
-                written = written && out.getStatus().wasOk();
+                written = false;
+                break;
             }
+
+            bytes += n;
+            remaining -= (size_t) n;
         }
+
+        written = (::fsync (fd) == 0) && written;
+        written = (::close (fd) == 0) && written;
 
         // A rename within one folder replaces the target in one step: a reader sees the old file
         // or the new one, never a part of either. (juce::File::moveFileTo deletes the target

@@ -18,12 +18,13 @@ namespace tamborell
     /** The first bytes of a readable file as text, or nothing. */
     std::optional<juce::String> readFileStart (const juce::File& file, int numBytes);
 
-    /** The most elements a document of the product's may hold. */
-    inline constexpr int maxElements = 256;
+    /** The most attributes one element of the product's documents may hold (a state holds 232). */
+    inline constexpr int maxAttributes = 1024;
 
     /** Parses an XML document from text, refusing one that declares a document type or entities
-        (JUCE's parser would read whatever local file an external entity names) or that holds
-        more than maxElements elements. */
+        (JUCE's parser would read whatever local file an external entity names), that nests
+        deeper than the product's documents ever do, that is cut off, or that has an element
+        with more than maxAttributes attributes. */
     std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text);
 
     /** readSmallTextFile and parseXmlSafely together. */

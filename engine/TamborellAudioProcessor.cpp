@@ -45,7 +45,7 @@ namespace
 TamborellAudioProcessor::TamborellAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    presetName = "(Init)";
+    setPresetName ("(Init)");
     setBypassed (false);
 
     // Everything the audio thread writes into is sized here, once.

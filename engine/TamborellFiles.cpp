@@ -26,7 +26,7 @@ bool TamborellAudioProcessor::loadPresetFile (const juce::File& file)
 
     const auto start = tamborell::readFileStart (file, markerWindow);
 
-    if (! start || ! start->contains (presetMarker))
+    if (! start || ! start->containsIgnoreCase (presetMarker))
         return false;
 
     // Parsed whole before anything is applied: a file that fails changes nothing.

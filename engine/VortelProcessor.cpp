@@ -49,3 +49,9 @@ bool VortelProcessor::isParameterLocked (const juce::String& name) const
     const juce::ScopedLock lock (presetInfoLock);
     return parameterLocks.contains (name);
 }
+
+juce::StringArray VortelProcessor::getParameterLocks() const
+{
+    const juce::ScopedLock lock (presetInfoLock);
+    return parameterLocks;
+}

@@ -26,13 +26,11 @@ public:
     void setParameterLockText (const juce::String& text);
     juce::String getParameterLockText() const;
     bool isParameterLocked (const juce::String& name) const;
+    juce::StringArray getParameterLocks() const;
 
     std::atomic<bool> bypassed { false };
-    juce::String presetName { "(Init)" };
     std::atomic<double> uiScale { 1.0 };
     std::atomic<float> brightness { 0.0f }, contrast { 0.0f };
-    juce::StringArray parameterLocks;
-    juce::String parameterLockText;
     double sampleRate = 44100.0;
     int blockSize = 256;
     juce::AudioBuffer<float> monoWorkBuffer;
@@ -42,6 +40,9 @@ public:
 
 private:
     juce::CriticalSection presetInfoLock;
+    juce::String presetName { "(Init)" };   // "(Init)", or the preset file last loaded or saved
+    juce::StringArray parameterLocks;       // names of the parameters a preset leaves alone
+    juce::String parameterLockText;         // the same names joined by "|", as the state keeps them
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VortelProcessor)
 };

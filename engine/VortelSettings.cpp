@@ -81,12 +81,9 @@ juce::XmlElement& VortelSettings::load (std::unique_ptr<juce::XmlElement>& eleme
 
     auto parsed = tamborell::readXmlFile (file);
 
-    // A file that holds something but doesn't parse is kept beside itself before the next save
-    // replaces it, so that a damaged file is never silently wiped.
-    if (parsed == nullptr && file.getSize() > 0)
-    {
-        file.copyFileTo (file.getSiblingFile (".vortel-" + file.getFileName() + ".backup"));
-    }
+    // A file that holds something but doesn't read is set aside before a save replaces it.
+    if (parsed == nullptr && file.existsAsFile() && file.getSize() > 0)
+        damagedFiles.addIfNotAlreadyThere (path);
 
     element = parsed != nullptr ? sortedAttributeCopy (*parsed) : std::make_unique<juce::XmlElement> (rootTag);
     return *element;
@@ -94,7 +91,23 @@ juce::XmlElement& VortelSettings::load (std::unique_ptr<juce::XmlElement>& eleme
 
 bool VortelSettings::save (const juce::XmlElement* element, const juce::String& path)
 {
-    return element != nullptr && path.isNotEmpty() && tamborell::writeXmlFile (*element, juce::File (path));
+    if (element == nullptr || path.isEmpty())
+        return false;
+
+    // A damaged file is kept, renamed aside under a name of its own, so that it is never wiped.
+    const juce::File file (path);
+
+    if (damagedFiles.contains (path) && file.existsAsFile())
+    {
+        const auto backup = file.getSiblingFile (".vortel-" + file.getFileName() + ".backup").getNonexistentSibling (false);
+
+        if (! file.moveFileTo (backup))
+            return false;
+
+        damagedFiles.removeString (path);
+    }
+
+    return tamborell::writeXmlFile (*element, file);
 }
 
 juce::XmlElement& VortelSettings::loadCompanySettings() { return load (companySettings, getCompanySettingsFile(), "QUILLMERE_GLOBAL_SETTINGS"); }

@@ -57,6 +57,7 @@ private:
     juce::XmlElement& product();
 
     std::unique_ptr<juce::XmlElement> productSettings, companySettings;
+    juce::StringArray damagedFiles; // read but unreadable; set aside before they are replaced
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VortelSettings)
 };

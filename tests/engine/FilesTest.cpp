@@ -96,8 +96,10 @@ TEST_F (FilesTest, ADamagedSettingsFileIsKeptAsABackup)
     EXPECT_EQ (p.startNote, 72);
     ASSERT_TRUE (p.saveSettings());
 
-    const auto backup = settingsFolder().getChildFile (".vortel-Tamborell.qms.backup");
-    EXPECT_EQ (read (backup), "StartNote=50 <<");
+    const auto backups = settingsFolder().findChildFiles (juce::File::findFiles, false, ".vortel-Tamborell.qms*.backup");
+    ASSERT_EQ (backups.size(), 1);
+    EXPECT_EQ (read (backups[0]), "StartNote=50 <<");
+    EXPECT_TRUE (juce::parseXML (file) != nullptr); // and the settings file is whole again
 }
 
 TEST_F (FilesTest, PresetRoundTripKeepsLockedParametersAndBypass)
@@ -114,7 +116,7 @@ TEST_F (FilesTest, PresetRoundTripKeepsLockedParametersAndBypass)
     EXPECT_FALSE (text.contains ("ParameterLock"));
 
     TamborellAudioProcessor q;
-    q.parameterLocks = { "Drive" };
+    q.setParameterLockText ("Drive");
     q.params[TamborellAudioProcessor::bypassIndex]->setValueNotifyingHost (1.0f);
     q.loadPresetFile (file);
 
@@ -122,7 +124,7 @@ TEST_F (FilesTest, PresetRoundTripKeepsLockedParametersAndBypass)
     EXPECT_EQ (q.params[TamborellAudioProcessor::driveIndex]->getValue(), 0.0f); // locked
     EXPECT_TRUE (q.isBypassed());                                                // presets never touch it
     EXPECT_TRUE (q.arpeggiator.grid[3][7]);
-    EXPECT_EQ (q.presetName, file.getFullPathName());
+    EXPECT_EQ (q.getPresetName(), file.getFullPathName());
 }
 
 TEST_F (FilesTest, InitPresetBecomesTheDefaults)
@@ -136,7 +138,7 @@ TEST_F (FilesTest, InitPresetBecomesTheDefaults)
     TamborellAudioProcessor p;
     EXPECT_FLOAT_EQ (p.params[1]->getValue(), 0.25f);
     EXPECT_FLOAT_EQ (p.params[1]->getDefaultValue(), 0.25f);
-    EXPECT_EQ (p.presetName, presetsRoot().getChildFile ("Factory/(Init).qmp").getFullPathName());
+    EXPECT_EQ (p.getPresetName(), presetsRoot().getChildFile ("Factory/(Init).qmp").getFullPathName());
 }
 
 TEST_F (FilesTest, ADamagedInitPresetFallsBackToTheDefaults)
@@ -192,7 +194,18 @@ TEST_F (FilesTest, HostilePresetFilesApplyNothing)
     ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (link, true));
     folder.getChildFile ("folder.qmp").createDirectory();
 
+    juce::String manyAttributes ("<Tamborell_SETTINGS BassDrumVolume=\"0.9\"");
+    for (int i = 0; i < 5000; ++i)
+        manyAttributes << " a" << i << "=\"1\"";
+    manyAttributes << "/>";
+
+    juce::String deep ("<Tamborell_SETTINGS BassDrumVolume=\"0.9\">");
+    for (int i = 0; i < 20000; ++i)
+        deep << "<a>";
+
     const juce::File hostile[] = {
+        write ("many.qmp", manyAttributes),
+        write ("deep.qmp", deep),
         write ("truncated.qmp", "<?xml version=\"1.0\"?><Tamborell_SETTINGS BassDrumVolume=\"0.9\" Bass"),
         write ("other.qmp", "<OtherProduct_SETTINGS BassDrumVolume=\"0.9\"/> Tambor"),
         write ("doctype.qmp", "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"/dev/zero\">]><Tamborell_SETTINGS BassDrumVolume=\"&e;\"/>"),
@@ -204,8 +217,20 @@ TEST_F (FilesTest, HostilePresetFilesApplyNothing)
     {
         p.loadPresetFile (file);
         EXPECT_EQ (p.createStateXml()->toString(), before) << file.getFileName();
-        EXPECT_EQ (p.presetName, file.getFullPathName());
+        EXPECT_EQ (p.getPresetName(), file.getFullPathName());
     }
+
+    // A preset saved by a text editor in UTF-16, or in UTF-8 with a byte-order mark, reads too.
+    const auto utf16 = folder.getChildFile ("utf16.qmp");
+    utf16.replaceWithText ("<Tamborell_SETTINGS BassDrumVolume=\"0.5\"/>", true, true);
+    p.loadPresetFile (utf16);
+    EXPECT_FLOAT_EQ (p.params[0]->getValue(), 0.5f);
+
+    const auto utf8Bom = folder.getChildFile ("bom.qmp");
+    const char bomText[] = "\xef\xbb\xbf<Tamborell_SETTINGS BassDrumVolume=\"0.25\"/>";
+    utf8Bom.replaceWithData (bomText, sizeof (bomText) - 1);
+    p.loadPresetFile (utf8Bom);
+    EXPECT_FLOAT_EQ (p.params[0]->getValue(), 0.25f);
 
     // Values that are not finite floats take the defaults; duplicates and unknowns are harmless.
     p.loadPresetFile (write ("numbers.qmp", "<Tamborell_SETTINGS BassDrumVolume=\"1e999\" BassDrumPan=\"nan\" Drive=\"0.5\" Drive=\"0.7\" Mystery=\"1\"/>"));
@@ -361,7 +386,7 @@ TEST_F (FilesTest, ClipboardCarriesTheStateAndPastingChangesEverything)
         GTEST_SKIP() << "no clipboard without a display";
 
     TamborellAudioProcessor q;
-    q.parameterLocks = { "Bass Drum Mute" };
+    q.setParameterLockText ("Bass Drum Mute");
     q.pasteStateFromClipboard();
     EXPECT_TRUE (q.isBypassed());
     EXPECT_EQ (q.params[3]->getValue(), 1.0f);

@@ -1,6 +1,7 @@
 #include "engine/PlateReverb.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -568,4 +569,233 @@ TEST (PlateReverb, ExtremeControlsAndBadInputStayFinite)
 
         EXPECT_TRUE (allFinite (buffer, 100.0f)) << "setting " << s;
     }
+}
+
+//==============================================================================
+namespace golden
+{
+    // A record of what the reverb gave for fixed inputs, kept so that work on its speed can show
+    // that the sound has not moved. Each case is summarised window by window: one sample at a
+    // phase that walks through the window, and a sum of the window's samples under fixed signs,
+    // so that a single wrong sample anywhere still shows.
+    constexpr int window = 64;
+    constexpr float sampleTolerance = 1.0e-5f;
+    // What per-sample errors of that size would leave in a sum of a window's worth.
+    constexpr float sumTolerance = sampleTolerance * 8.0f;
+    constexpr juce::uint32 magic = 0x31474c50; // "PLG1"
+
+    enum Signal { impulseSignal, noiseBurst, decayingSine, numSignals };
+    const char* const signalNames[] = { "impulse", "noise burst", "decaying sine" };
+
+    struct Case
+    {
+        double sampleRate;
+        bool automated;
+        Signal signal;
+        int blockSize;
+
+        int numSamples() const { return sampleRate < 50000.0 ? 16384 : 24576; }
+
+        std::string name() const
+        {
+            return std::to_string ((int) sampleRate) + " Hz, " + (automated ? "automated" : "defaults") + ", "
+                   + signalNames[signal] + ", blocks of " + std::to_string (blockSize);
+        }
+    };
+
+    std::vector<Case> allCases()
+    {
+        std::vector<Case> cases;
+
+        for (const auto sampleRate : { 44100.0, 96000.0 })
+            for (const auto automated : { false, true })
+                for (int signal = 0; signal < numSignals; ++signal)
+                    for (const auto blockSize : { 1, 37, 256, 2048 })
+                        cases.push_back ({ sampleRate, automated, (Signal) signal, blockSize });
+
+        return cases;
+    }
+
+    juce::AudioBuffer<float> makeInput (Signal signal, double sampleRate, int numSamples)
+    {
+        juce::AudioBuffer<float> buffer (2, numSamples);
+        buffer.clear();
+
+        if (signal == impulseSignal)
+        {
+            buffer.setSample (0, 0, 1.0f);
+            buffer.setSample (1, 10, -0.5f);
+        }
+        else if (signal == noiseBurst)
+        {
+            juce::Random random (7);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < (int) (0.05 * sampleRate); ++i)
+                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto t = (double) i / sampleRate;
+                buffer.setSample (0, i, (float) (0.7 * std::sin (juce::MathConstants<double>::twoPi * 440.0 * t) * std::exp (-t / 0.08)));
+                buffer.setSample (1, i, (float) (0.7 * std::sin (juce::MathConstants<double>::twoPi * 1250.0 * t + 1.0) * std::exp (-t / 0.05)));
+            }
+        }
+
+        return buffer;
+    }
+
+    /** Renders a case in place, block by block. The automated cases start away from the defaults
+        and move the pre-delay, the size and the glides twice while the tail rings. */
+    juce::AudioBuffer<float> render (const Case& c)
+    {
+        PlateReverb reverb;
+        reverb.setSampleRate (c.sampleRate);
+        reverb.reset();
+
+        for (int i = 0; i < PlateReverb::numParameters; ++i)
+            reverb.setParameter (i, productDefaults[i]);
+
+        const Changes start { { PlateReverb::damping, 0.3f }, { PlateReverb::decayDiffusion, 0.6f }, { PlateReverb::bandwidth, 0.6f },
+                              { PlateReverb::decay, 0.7f }, { PlateReverb::preDelay, 0.15f }, { PlateReverb::size, 0.8f },
+                              { PlateReverb::outputGain, 0.8f }, { PlateReverb::mix, 0.6f }, { PlateReverb::balance, 0.5f } };
+        const Changes first { { PlateReverb::preDelay, 0.05f }, { PlateReverb::size, 0.3f }, { PlateReverb::decay, 0.5f }, { PlateReverb::mix, 0.9f } };
+        const Changes second { { PlateReverb::preDelay, 0.1f }, { PlateReverb::damping, 0.5f }, { PlateReverb::bandwidth, 0.9f } };
+
+        if (c.automated)
+            for (const auto& [index, value] : start)
+                reverb.setParameter (index, value);
+
+        reverb.reset();
+
+        const auto numSamples = c.numSamples();
+        auto buffer = makeInput (c.signal, c.sampleRate, numSamples);
+        const Changes* pending[] = { &first, &second };
+        int nextChange = 0;
+
+        for (int i = 0; i < numSamples; i += c.blockSize)
+        {
+            if (c.automated && nextChange < 2 && i >= (nextChange + 1) * numSamples / 3)
+                for (const auto& [index, value] : *pending[nextChange++])
+                    reverb.setParameter (index, value);
+
+            const auto n = juce::jmin (c.blockSize, numSamples - i);
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, i, n);
+            reverb.process (block, block, n);
+        }
+
+        return buffer;
+    }
+
+    bool signFor (int index) noexcept
+    {
+        return ((((juce::uint32) index * 2654435761u) >> 16) & 1u) != 0;
+    }
+
+    /** Per channel and window: the sample at the window's phase, then the signed sum. */
+    void summarise (const juce::AudioBuffer<float>& buffer, std::vector<float>& into)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int w = 0; w * window < buffer.getNumSamples(); ++w)
+            {
+                const auto from = w * window;
+                const auto to = juce::jmin (from + window, buffer.getNumSamples());
+                double sum = 0.0;
+
+                for (int i = from; i < to; ++i)
+                    sum += signFor (i) ? buffer.getSample (ch, i) : -buffer.getSample (ch, i);
+
+                into.push_back (buffer.getSample (ch, juce::jmin (to - 1, from + (w * 23) % window)));
+                into.push_back ((float) sum);
+            }
+        }
+    }
+
+    juce::File fixtureFile() { return juce::File (TAMBORELL_PLATE_GOLDEN); }
+
+    void write (const std::vector<float>& values)
+    {
+        const auto file = fixtureFile();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+        out.writeInt ((int) magic);
+        out.writeInt ((int) values.size());
+
+        for (const auto v : values)
+            out.writeFloat (v);
+    }
+
+    std::vector<float> read()
+    {
+        juce::MemoryBlock data;
+
+        if (! fixtureFile().loadFileAsData (data) || data.getSize() < 8)
+            return {};
+
+        juce::MemoryInputStream in (data, false);
+
+        if ((juce::uint32) in.readInt() != magic)
+            return {};
+
+        std::vector<float> values ((size_t) juce::jmax (0, in.readInt()));
+
+        if (data.getSize() != 8 + values.size() * sizeof (float))
+            return {};
+
+        for (auto& v : values)
+            v = in.readFloat();
+
+        return values;
+    }
+}
+
+TEST (PlateReverb, OutputMatchesTheRecordedFixture)
+{
+    const auto cases = golden::allCases();
+
+    // Set this only when a change to the sound is meant, and say why where the fixture is committed.
+    if (std::getenv ("TAMBORELL_WRITE_PLATE_GOLDEN") != nullptr)
+    {
+        std::vector<float> values;
+
+        for (const auto& c : cases)
+            golden::summarise (golden::render (c), values);
+
+        golden::write (values);
+        GTEST_SKIP() << "wrote " << golden::fixtureFile().getFullPathName();
+    }
+
+    const auto expected = golden::read();
+    ASSERT_FALSE (expected.empty()) << "missing or damaged " << golden::fixtureFile().getFullPathName();
+
+    size_t at = 0;
+    auto worstSample = 0.0f, worstSum = 0.0f;
+
+    for (const auto& c : cases)
+    {
+        std::vector<float> actual;
+        golden::summarise (golden::render (c), actual);
+        ASSERT_LE (at + actual.size(), expected.size()) << c.name();
+
+        for (size_t i = 0; i < actual.size(); ++i, ++at)
+        {
+            const auto isSum = (i % 2) == 1;
+            const auto error = std::abs (actual[i] - expected[at]);
+            auto& worst = isSum ? worstSum : worstSample;
+            worst = juce::jmax (worst, error);
+
+            const auto windowsPerChannel = actual.size() / 4;
+            ASSERT_LE (error, isSum ? golden::sumTolerance : golden::sampleTolerance)
+                << c.name() << ", channel " << (i / 2) / windowsPerChannel << ", " << (isSum ? "sum of the window at " : "sample in the window at ")
+                << ((i / 2) % windowsPerChannel) * golden::window << ": expected " << expected[at] << ", got " << actual[i];
+        }
+    }
+
+    EXPECT_EQ (at, expected.size());
+    RecordProperty ("worst_sample_error", std::to_string (worstSample));
+    RecordProperty ("worst_sum_error", std::to_string (worstSum));
 }

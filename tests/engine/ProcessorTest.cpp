@@ -25,7 +25,7 @@ TEST (ProcessorTest, ConstructsWithItsDefaults)
     TamborellAudioProcessor p;
 
     EXPECT_EQ (p.getName(), "Tamborell");
-    EXPECT_EQ (p.presetName, "(Init)");
+    EXPECT_EQ (p.getPresetName(), "(Init)");
     EXPECT_TRUE (p.sequencerPower);
     EXPECT_FALSE (p.sequencerPlaying);
     EXPECT_EQ (p.stepCount, 32);

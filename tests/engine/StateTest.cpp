@@ -57,8 +57,8 @@ TEST (StateTest, StateComesBackWholeInAFreshInstance)
     original.rateIndex = 5;
     original.tripletMode = true;
     original.sequencerPower = false;
-    original.parameterLockText = "Drive|Bass Drum Volume";
-    original.presetName = "/some/where/Groove.qmp";
+    original.setParameterLockText ("Drive|Bass Drum Volume");
+    original.setPresetName ("/some/where/Groove.qmp");
 
     const auto saved = stateOf (original);
 
@@ -76,8 +76,8 @@ TEST (StateTest, StateComesBackWholeInAFreshInstance)
     EXPECT_EQ (restored.rateIndex, 5);
     EXPECT_TRUE (restored.tripletMode);
     EXPECT_FALSE (restored.sequencerPower);
-    EXPECT_EQ (restored.parameterLocks, juce::StringArray ({ "Drive", "Bass Drum Volume" }));
-    EXPECT_EQ (restored.presetName, original.presetName);
+    EXPECT_EQ (restored.getParameterLocks(), juce::StringArray ({ "Drive", "Bass Drum Volume" }));
+    EXPECT_EQ (restored.getPresetName(), original.getPresetName());
     EXPECT_TRUE (restored.gridChanged);
     EXPECT_EQ (stateOf (restored), saved);
 }
@@ -119,7 +119,7 @@ TEST (StateTest, AnotherTagOrNoDocumentChangesNothing)
 TEST (StateTest, PresetsKeepBypassAndLockedParameters)
 {
     TamborellAudioProcessor p;
-    p.parameterLocks = { "Bass Drum Volume" };
+    p.setParameterLockText ("Bass Drum Volume");
     const auto document = documentWith ("Tamborell_SETTINGS", { { "BassDrumVolume", "0.2" }, { "Bypass", "1" }, { "Drive", "0.4" } });
 
     p.applyStateXml (document.get(), true);
