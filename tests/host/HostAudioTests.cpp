@@ -209,17 +209,6 @@ namespace
         return ab / std::sqrt (aa * bb);
     }
 
-    std::string formatName (const testing::TestParamInfo<std::string>& info) { return info.param; }
-
-    std::vector<std::string> builtFormats()
-    {
-        std::vector<std::string> names;
-
-        for (const auto& d : builtDeliverables())
-            names.push_back (d.format);
-
-        return names;
-    }
 
     //==============================================================================
     class HostAudioTest : public testing::TestWithParam<std::string>

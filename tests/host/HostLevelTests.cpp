@@ -101,7 +101,6 @@ namespace
         return { bytes, bytes + block.getSize() };
     }
 
-    std::string formatName (const testing::TestParamInfo<std::string>& info) { return info.param; }
 
     //==============================================================================
     class HostLevelTest : public testing::TestWithParam<std::string>

@@ -2,6 +2,7 @@
 // target this build doesn't make is absent from the list.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,20 @@ namespace tamborell::testhost
        #endif
         return built;
     }
+
+    /** The formats this build made, as the names tests run under. */
+    inline std::vector<std::string> builtFormats()
+    {
+        std::vector<std::string> names;
+
+        for (const auto& d : builtDeliverables())
+            names.push_back (d.format);
+
+        return names;
+    }
+
+    /** Names each parameterised test after its format. */
+    inline std::string formatName (const testing::TestParamInfo<std::string>& info) { return info.param; }
 
     inline std::string deliverablePath (const std::string& format)
     {
