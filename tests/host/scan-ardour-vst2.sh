@@ -5,13 +5,7 @@ set -u
 scanner=$1 plugin=$2
 source "$(dirname "$0")/scan-common.sh"
 
-# The scanner finds its libraries beside itself when Ardour starts it; do the same.
-scan_output=$(LD_LIBRARY_PATH="$(dirname "$scanner")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
-              timeout 60 "$scanner" --force --verbose "$plugin" 2>&1)
-status=$?
-echo "$scan_output"
-echo "--- scanner exit status: $status"
-[ "$status" -eq 0 ] || exit 1
+scan_ardour "$scanner" "$plugin"
 
 expect "the plug-in is found"  'Found Plugin: .* Tamborell'
 expect "ID 'tm27'"             '<VST2Info [^>]*id="1953313335"'

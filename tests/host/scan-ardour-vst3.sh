@@ -5,13 +5,7 @@ set -u
 scanner=$1 bundle=$2
 source "$(dirname "$0")/scan-common.sh"
 
-# The scanner finds its libraries beside itself when Ardour starts it; do the same.
-scan_output=$(LD_LIBRARY_PATH="$(dirname "$scanner")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
-              timeout 60 "$scanner" --force --verbose "$bundle" 2>&1)
-status=$?
-echo "$scan_output"
-echo "--- scanner exit status: $status"
-[ "$status" -eq 0 ] || exit 1
+scan_ardour "$scanner" "$bundle"
 
 expect "the plug-in is found" 'Found Plugin: Tamborell'
 expect "name"                 '<VST3Info [^>]*name="Tamborell"'

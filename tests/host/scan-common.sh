@@ -13,6 +13,23 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 failures=0
 
+# scan COMMAND...: runs a scanner, shows what it printed, and stops the check if it failed.
+scan ()
+{
+    scan_output=$(timeout 60 "$@" 2>&1)
+    local status=$?
+    echo "$scan_output"
+    echo "--- scanner exit status: $status"
+    [ "$status" -eq 0 ] || exit 1
+}
+
+# scan_ardour SCANNER FILE: Ardour's scanners find their libraries beside themselves when Ardour
+# starts them; do the same.
+scan_ardour ()
+{
+    LD_LIBRARY_PATH="$(dirname "$1")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" scan "$1" --force --verbose "$2"
+}
+
 # expect DESCRIPTION EXTENDED-REGEX: the scanner's output must match.
 expect ()
 {

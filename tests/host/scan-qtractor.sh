@@ -13,11 +13,7 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
     run=(xvfb-run -a)
 fi
 
-scan_output=$(printf '%s:%s\n' "$type" "$plugin" | timeout 60 "${run[@]}" "$scanner" 2>&1)
-status=$?
-echo "$scan_output"
-echo "--- scanner exit status: $status"
-[ "$status" -eq 0 ] || exit 1
+scan "${run[@]}" "$scanner" < <(printf '%s:%s\n' "$type" "$plugin")
 
 expect "name"                          "^$type\|Tamborell\|"
 expect "no audio input, two outputs"   "^$type\|Tamborell\|0:2\|"
