@@ -86,8 +86,17 @@ namespace QuillmereVortel
             noteOn (channel, number, (float) value / 127.0f);
         else if (status == 0x80 || status == 0x90)
             releaseNote (channel, number);
-        else if (status == 0xb0 && (number == 123 || number == 120))
+        else if (status == 0xb0 && number == 123)
             releaseChannel (channel);
+        else if (status == 0xb0 && number == 120)
+            silenceChannel (channel); // "all sound off" means silence now, not a five-second release
+    }
+
+    void ClapSynth::silenceChannel (int midiChannel) noexcept
+    {
+        for (auto* voice : voices)
+            if (midiChannel <= 0 || voice->isPlayingChannel (midiChannel))
+                static_cast<ClapVoice*> (voice)->silence();
     }
 
     void ClapSynth::releaseNote (int midiChannel, int midiNoteNumber) noexcept

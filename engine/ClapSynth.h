@@ -42,6 +42,12 @@ namespace QuillmereVortel
         void handleEvent (const juce::uint8* data, int size) noexcept;
         void releaseNote (int midiChannel, int midiNoteNumber) noexcept;
         void releaseChannel (int midiChannel) noexcept;
+
+    public:
+        /** Stops every voice playing on a channel (0: every channel) at once. */
+        void silenceChannel (int midiChannel) noexcept;
+
+    private:
         juce::SynthesiserVoice* voiceFor (juce::SynthesiserSound*) const noexcept;
         void renderVoiceSpan (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
 

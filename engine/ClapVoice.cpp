@@ -211,15 +211,19 @@ namespace QuillmereVortel
         return true;
     }
 
-    bool ClapVoice::finishRecording() noexcept
+    void ClapVoice::silence() noexcept
     {
-        // Past its last sample a voice has nothing more to play: it is freed at once rather than
-        // held through a release that could never be heard.
-        stopNote (0.0f, false);
         envelope.reset();
         lastEnvelope = 0.0f;
         released = false;
         clearCurrentNote();
+    }
+
+    bool ClapVoice::finishRecording() noexcept
+    {
+        // Past its last sample a voice has nothing more to play: it is freed at once rather than
+        // held through a release that could never be heard.
+        silence();
         return false;
     }
 

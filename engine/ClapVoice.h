@@ -32,6 +32,9 @@ namespace QuillmereVortel
         /** Pitch from 0 (an octave down) to 1 (an octave up); applies at the end of the next block. */
         void setPitch (float value) noexcept;
 
+        /** Stops at once, without a release, and frees the voice. */
+        void silence() noexcept;
+
     private:
         void updatePitchRatio() noexcept;
         // Where a block's samples go and where they come from.

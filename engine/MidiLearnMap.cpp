@@ -69,6 +69,11 @@ void MidiLearnMap::markChanged (int parameterIndex) noexcept
 
 void MidiLearnMap::handleController (int controller, int value) noexcept
 {
+    // Controllers 120 to 127 are channel-mode messages (all sound off, all notes off...), which a
+    // host also sends when its transport stops: they never learn or move a parameter.
+    if (controller >= firstChannelModeController)
+        return;
+
     // Take the request before assigning, so that a request made meanwhile is kept for the next
     // controller instead of being wiped.
     if (const auto requested = learnRequest.exchange (-1); requested >= 0)
@@ -76,8 +81,23 @@ void MidiLearnMap::handleController (int controller, int value) noexcept
 
     const auto p = getParameterFor (controller);
 
-    if (juce::isPositiveAndBelow (p, owner.getParameters().size()))
-        owner.getParameters().getUnchecked (p)->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, (float) value / 127.0f));
+    // The value moves at once; telling the host (whose listeners lock) waits for the message
+    // thread, see notifyHostOfMovedParameters.
+    if (juce::isPositiveAndBelow (p, juce::jmin (numParameters.load(), owner.getParameters().size())))
+    {
+        owner.getParameters().getUnchecked (p)->setValue (juce::jlimit (0.0f, 1.0f, (float) value / 127.0f));
+        movedParameters.fetch_or ((juce::uint64) 1 << p);
+    }
+}
+
+void MidiLearnMap::notifyHostOfMovedParameters()
+{
+    const auto moved = movedParameters.exchange (0);
+
+    for (int p = 0; p < numParameters; ++p)
+        if ((moved >> p) & 1)
+            if (auto* parameter = owner.getParameters()[p])
+                parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 juce::String MidiLearnMap::midiLearnKey (const juce::AudioProcessorParameter& parameter)

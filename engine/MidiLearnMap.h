@@ -48,9 +48,15 @@ public:
     int getControllerFor (int parameterIndex) const noexcept;
     int getParameterFor (int controller) const noexcept;
 
-    /** The controller messages of one block: resolves a pending learn request, then moves every
-        learned parameter. Audio thread. */
+    /** A controller message of a block: resolves a pending learn request, then moves the
+        learned parameter. Audio thread: touches only atomics. */
     void handleController (int controller, int value) noexcept;
+
+    /** Tells the host about parameters that controllers moved since the last call. Message
+        thread. */
+    void notifyHostOfMovedParameters();
+
+    static constexpr int firstChannelModeController = 120;
 
     /** The parameter waiting for the next controller message, or -1. */
     std::atomic<int> learnRequest { -1 };
@@ -67,6 +73,7 @@ private:
     static int controllerIn (const juce::XmlElement& element, const juce::String& key);
 
     std::atomic<juce::uint64> changedSinceSave { 0 }; // one bit per parameter
+    std::atomic<juce::uint64> movedParameters { 0 };  // moved by a controller, host not yet told
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiLearnMap)
 };

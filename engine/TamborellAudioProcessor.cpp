@@ -517,6 +517,15 @@ void TamborellAudioProcessor::updateStepLength (int numerator, int denominator) 
     }
 }
 
+void TamborellAudioProcessor::reset()
+{
+    for (auto& synth : synths)
+        if (synth != nullptr)
+            synth->silenceChannel (0);
+
+    reverb.reset();
+}
+
 void TamborellAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source != &arpeggiator)

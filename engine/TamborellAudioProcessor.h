@@ -59,6 +59,9 @@ public:
     //==============================================================================
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+
+    /** Silence at once: every voice stopped, the reverb's tail cleared. */
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) TAMBORELL_NONBLOCKING override;
     using juce::AudioProcessor::processBlock;
 
@@ -82,7 +85,8 @@ public:
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
+    void setStateInformation (const void* data, int sizeInBytes) override { restoreState (data, sizeInBytes); }
+    bool restoreState (const void* data, int sizeInBytes) override;
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
@@ -198,12 +202,17 @@ private:
 
     void processChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, const Transport& transport) noexcept;
 
-    // Writes on the message thread what the audio thread only flags: a changed MIDI-learn map.
+    // Does on the message thread what the audio thread only flags: tells the host about
+    // parameters that learned controllers moved, and writes a changed MIDI-learn map.
     struct PendingWrites : private juce::Timer
     {
-        explicit PendingWrites (MidiLearnMap& m) : map (m) { startTimer (250); }
+        explicit PendingWrites (MidiLearnMap& m) : map (m) { startTimerHz (30); }
         ~PendingWrites() override { stopTimer(); map.saveIfChanged(); }
-        void timerCallback() override { map.saveIfChanged(); }
+        void timerCallback() override
+        {
+            map.notifyHostOfMovedParameters();
+            map.saveIfChanged();
+        }
         MidiLearnMap& map;
     };
 

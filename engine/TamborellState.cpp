@@ -104,17 +104,17 @@ void TamborellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     copyXmlToBinary (*document, destData);
 }
 
-void TamborellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+bool TamborellAudioProcessor::restoreState (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8)
-        return;
+        return false;
 
     // A blob shorter than the text length its header announces was cut off on the way; JUCE
     // would parse what is left and reset everything after the cut to defaults.
     const auto announcedLength = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
 
     if (announcedLength > (juce::uint32) sizeInBytes - 8)
-        return;
+        return false;
 
     // The text of JUCE's binary form (a magic number, the length, the text), parsed with the
     // same care as a file.
@@ -123,11 +123,12 @@ void TamborellAudioProcessor::setStateInformation (const void* data, int sizeInB
         : nullptr;
 
     if (document == nullptr)
-        return;
+        return false;
 
-    applyStateXml (document.get(), false);
+    const auto applied = applyStateXml (document.get(), false);
 
     setPresetName (document->getStringAttribute ("Preset"));
     setParameterLockText (document->getStringAttribute ("ParameterLock"));
+    return applied;
 }
 

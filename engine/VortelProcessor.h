@@ -12,6 +12,10 @@ public:
     ~VortelProcessor() override = default;
 
     virtual void setBypassed (bool on) noexcept { bypassed.store (on, std::memory_order_relaxed); }
+
+    /** Restores a state the host saved, as setStateInformation does, and says whether it was
+        one this product could apply: a wrapper whose format reports failures passes it on. */
+    virtual bool restoreState (const void* data, int sizeInBytes) = 0;
     bool isBypassed() const noexcept { return bypassed.load (std::memory_order_relaxed); }
 
     const juce::String getName() const override;

@@ -341,10 +341,12 @@ TEST_F (FilesTest, MidiLearnMapAssignsMovesAndPersists)
     EXPECT_EQ (element->getNumAttributes(), 1);
     EXPECT_EQ (element->getIntAttribute ("4"), 74);
 
-    // A learn request is completed by the next controller, which moves the parameter at once.
+    // A learn request is completed by the next controller, which moves the parameter at once;
+    // the channel-mode messages a host sends when it stops (all notes off) are not learned.
     map.learnRequest = 26;
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 1);
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 127), 3);
     p.processBlock (buffer, midi);
     EXPECT_EQ (map.learnRequest, -1);

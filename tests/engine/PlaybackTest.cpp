@@ -282,3 +282,24 @@ TEST_F (PlaybackTest, HostileNumbersNeverGiveNaN)
         }
     }
 }
+
+TEST_F (PlaybackTest, AllSoundOffAndResetSilenceAtOnceWhileAllNotesOffReleases)
+{
+    soloInstrument (2);
+    auto hitThen = [this] (const juce::MidiMessage& message)
+    {
+        render (p, {}, 44100 * 2);
+        render (p, noteAt (64, 0), 4096);
+        juce::MidiBuffer m;
+        m.addEvent (message, 0);
+        render (p, m, 64);
+        return rms (render (p, {}, 2048), 0);
+    };
+
+    EXPECT_GT (hitThen (juce::MidiMessage::allNotesOff (1)), 0.01f); // a release: still ringing
+    EXPECT_EQ (hitThen (juce::MidiMessage::allSoundOff (1)), 0.0f);
+
+    render (p, noteAt (64, 0), 4096);
+    p.reset();
+    EXPECT_EQ (rms (render (p, {}, 2048), 0), 0.0f);
+}

@@ -73,6 +73,13 @@ namespace
         HostileTransport transport;
         processor.setPlayHead (&transport);
 
+        // Learned controllers, so that the random controllers move parameters on the audio thread,
+        // and a pending learn request for the first one that comes.
+        for (int p = 0; p < TamborellAudioProcessor::numParameters; ++p)
+            processor.midiLearn.assign (p, p);
+
+        processor.midiLearn.learnRequest = 27;
+
         const double rates[] = { 44100.0, 48000.0, 96000.0, 0.0 };
         const int blockSizes[] = { 1, 2, 17, 64, 256, 1024, 4096 };
         constexpr int largestBlock = 4096;
