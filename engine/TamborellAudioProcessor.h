@@ -15,6 +15,7 @@
 #include "VortelParameterBase.h"
 #include "VortelProcessor.h"
 #include "VortelSettings.h"
+#include "ui_kit/SharedData.h"
 #include <map>
 
 class TamborellAudioProcessor : public VortelProcessor,
@@ -188,6 +189,7 @@ public:
     LinearRamp reverbAmount;
     DriveStage drive;
     MidiLearnMap midiLearn { *this };
+    std::shared_ptr<SharedData> sharedData { SharedData::getInstance() };
 
     /** The longest stretch rendered in one go; longer host blocks are split. */
     static constexpr int maxChunkSize = 2048;

@@ -43,6 +43,9 @@ void TamborellAudioProcessor::loadSettings()
 
     for (const auto& [key, value] : productSettingValues())
         settingsAsLoaded[key] = value;
+
+    if (brightness != 0.0f || contrast != 0.0f)
+        sharedData->setBrightnessContrast (brightness, contrast);
 }
 
 std::vector<std::pair<juce::String, double>> TamborellAudioProcessor::productSettingValues() const
