@@ -1,6 +1,7 @@
 // The module's only exported symbol: the entry point a CLAP host looks up after loading the file,
 // and the factory behind it that creates plug-in instances.
 #include "ClapDescriptor.h"
+#include "ClapGuard.h"
 #include "ClapPluginInstance.h"
 
 #include <clap/entry.h>
@@ -8,7 +9,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <new>
 
 namespace
 {
@@ -38,8 +38,10 @@ namespace
 
         // Only the wrapper object is made here: the processor, and JUCE with it, come up in
         // init, where the host may be asked for its extensions.
-        auto* instance = new (std::nothrow) ClapPluginInstance (*host);
-        return instance != nullptr ? instance->getPlugin() : nullptr;
+        return tamborell::clap::guarded<const clap_plugin*> (nullptr, [host]
+        {
+            return (new ClapPluginInstance (*host))->getPlugin();
+        });
     }
 
     const clap_plugin_factory pluginFactory { getPluginCount, getPluginDescriptor, createPlugin };

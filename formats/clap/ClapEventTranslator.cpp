@@ -42,6 +42,38 @@ namespace tamborell::clap
         return events->get (events, index);
     }
 
+    const clap_event_param_value* ClapEventTranslator::globalParamValue (const clap_event_header& header) noexcept
+    {
+        if (header.space_id != CLAP_CORE_EVENT_SPACE_ID || header.type != CLAP_EVENT_PARAM_VALUE)
+            return nullptr;
+
+        // No parameter is declared per note, key or channel, so a value aimed at one is not ours.
+        const auto* event = eventAs<clap_event_param_value> (header);
+        return event != nullptr && event->note_id == -1 && event->key == -1 && event->channel == -1 ? event : nullptr;
+    }
+
+    uint32_t ClapEventTranslator::chunkEndFor (uint32_t chunkStart, uint32_t limit) const noexcept
+    {
+        for (auto i = nextEvent; i < numEvents; ++i)
+        {
+            const auto* header = eventAt (i);
+
+            if (header == nullptr || header->time <= chunkStart)
+                continue;
+
+            if (header->time >= limit)
+                break;
+
+            const auto isTransport = header->space_id == CLAP_CORE_EVENT_SPACE_ID && header->type == CLAP_EVENT_TRANSPORT
+                                      && eventAs<clap_event_transport> (*header) != nullptr;
+
+            if (isTransport || globalParamValue (*header) != nullptr)
+                return header->time;
+        }
+
+        return limit;
+    }
+
     juce::MidiBuffer& ClapEventTranslator::translateChunk (uint32_t chunkStart, uint32_t chunkEnd, bool isLastChunk) noexcept
     {
         jassert (chunkEnd > chunkStart);
@@ -82,12 +114,14 @@ namespace tamborell::clap
             case CLAP_EVENT_NOTE_ON:
             case CLAP_EVENT_NOTE_OFF:
             case CLAP_EVENT_NOTE_CHOKE:
-                if (const auto* note = eventAs<clap_event_note> (header); note != nullptr && keepMidi)
+                // One note port: a release or choke may name every port with -1.
+                if (const auto* note = eventAs<clap_event_note> (header); note != nullptr && keepMidi
+                      && (note->port_index == 0 || (note->port_index == -1 && header.type != CLAP_EVENT_NOTE_ON)))
                     addNote (*note, header.type == CLAP_EVENT_NOTE_ON, sampleInChunk);
                 break;
 
             case CLAP_EVENT_MIDI:
-                if (const auto* event = eventAs<clap_event_midi> (header); event != nullptr && keepMidi)
+                if (const auto* event = eventAs<clap_event_midi> (header); event != nullptr && keepMidi && event->port_index == 0)
                 {
                     const auto status = event->data[0];
 
@@ -101,13 +135,13 @@ namespace tamborell::clap
                 break;
 
             case CLAP_EVENT_MIDI_SYSEX:
-                if (const auto* event = eventAs<clap_event_midi_sysex> (header); event != nullptr && keepMidi)
+                if (const auto* event = eventAs<clap_event_midi_sysex> (header); event != nullptr && keepMidi && event->port_index == 0)
                     if (event->buffer != nullptr && event->size > 1 && event->size <= 0xffff && event->buffer[0] == 0xf0)
                         addMidi (event->buffer, (int) event->size, sampleInChunk);
                 break;
 
             case CLAP_EVENT_PARAM_VALUE:
-                if (const auto* event = eventAs<clap_event_param_value> (header))
+                if (const auto* event = globalParamValue (header))
                     params.applyHostValue (event->param_id, event->value);
                 break;
 

@@ -26,6 +26,10 @@ namespace tamborell::clap
         /** Starts on the event list of one process or flush call; null is an empty list. */
         void begin (const clap_input_events* events) noexcept;
 
+        /** Where a chunk starting at chunkStart must end, at most at limit: at the first parameter
+            or transport event after its start, so that each one applies from its own sample. */
+        uint32_t chunkEndFor (uint32_t chunkStart, uint32_t limit) const noexcept;
+
         /** Takes the events timed before chunkEnd (every remaining one when isLastChunk), placing
             MIDI relative to chunkStart; earlier or out-of-order times land at the chunk's start. */
         juce::MidiBuffer& translateChunk (uint32_t chunkStart, uint32_t chunkEnd, bool isLastChunk) noexcept;
@@ -36,6 +40,7 @@ namespace tamborell::clap
 
     private:
         const clap_event_header* eventAt (uint32_t index) const noexcept;
+        static const clap_event_param_value* globalParamValue (const clap_event_header&) noexcept;
         void handle (const clap_event_header&, int sampleInChunk, bool keepMidi) noexcept;
         void addNote (const clap_event_note&, bool isNoteOn, int sampleInChunk) noexcept;
         void addMidi (const uint8_t* data, int numBytes, int sampleInChunk) noexcept;

@@ -88,31 +88,52 @@ namespace tamborell::clap
             fitToEditor();
         }
 
-        PhysicalSize getPhysicalSize() const
+        /** Physical pixels for a length in the editor's own units: the one rounding rule behind
+            every size the host is told, so that get_size and adjust_size agree. */
+        uint32_t toPhysicalLength (int editorLength) const
         {
-            const auto scale = getDisplayScale();
-            return { (uint32_t) juce::jmax (1, juce::roundToInt (getWidth() * scale)),
-                     (uint32_t) juce::jmax (1, juce::roundToInt (getHeight() * scale)) };
-        }
-
-        /** The editor size nearest to a physical window size that its constrainer allows. */
-        juce::Rectangle<int> constrainedEditorBounds (uint32_t width, uint32_t height) const
-        {
-            const auto toPhysical = getEditorToPhysical();
-            juce::Rectangle<int> bounds (juce::jmax (1, juce::roundToInt (juce::jmin (width, maxWindowPixels) / toPhysical)),
-                                         juce::jmax (1, juce::roundToInt (juce::jmin (height, maxWindowPixels) / toPhysical)));
-
-            if (auto* constrainer = editor->getConstrainer())
-                constrainer->checkBounds (bounds, editor->getLocalBounds(), {}, false, false, true, true);
-
-            return bounds.withPosition (0, 0);
+            return (uint32_t) juce::jmax (1, juce::roundToInt (editorLength * getEditorToPhysical()));
         }
 
         PhysicalSize toPhysical (juce::Rectangle<int> editorBounds) const
         {
-            const auto scale = getEditorToPhysical();
-            return { (uint32_t) juce::jmax (1, juce::roundToInt (editorBounds.getWidth() * scale)),
-                     (uint32_t) juce::jmax (1, juce::roundToInt (editorBounds.getHeight() * scale)) };
+            return { toPhysicalLength (editorBounds.getWidth()), toPhysicalLength (editorBounds.getHeight()) };
+        }
+
+        PhysicalSize getPhysicalSize() const
+        {
+            return toPhysical (editor->getLocalBounds());
+        }
+
+        /** The largest editor size, within its constrainer's limits and aspect ratio, whose
+            physical size fits inside a window of the given size. Below the editor's minimum
+            the minimum is all there is, which then doesn't fit. */
+        juce::Rectangle<int> constrainedEditorBounds (uint32_t width, uint32_t height) const
+        {
+            const auto maxWidth = largestFittingLength (width), maxHeight = largestFittingLength (height);
+            const auto* constrainer = editor->getConstrainer();
+
+            const auto minW = constrainer != nullptr ? juce::jmax (1, constrainer->getMinimumWidth()) : 1;
+            const auto minH = constrainer != nullptr ? juce::jmax (1, constrainer->getMinimumHeight()) : 1;
+            const auto maxW = constrainer != nullptr ? juce::jmax (minW, constrainer->getMaximumWidth()) : (int) maxWindowPixels;
+            const auto maxH = constrainer != nullptr ? juce::jmax (minH, constrainer->getMaximumHeight()) : (int) maxWindowPixels;
+            const auto ratio = constrainer != nullptr ? constrainer->getFixedAspectRatio() : 0.0;
+
+            if (ratio <= 0.0)
+                return { juce::jlimit (minW, maxW, maxWidth), juce::jlimit (minH, maxH, maxHeight) };
+
+            // The tallest height whose width at the ratio fits too, then limited. The search
+            // starts just above the estimate, so a size this returns gives itself back.
+            const auto widthFor = [ratio] (int h) { return juce::jmax (1, juce::roundToInt (h * ratio)); };
+            auto h = juce::jmax (1, juce::jmin (maxHeight, (int) std::floor (maxWidth / ratio) + 1));
+
+            while (h > 1 && widthFor (h) > maxWidth)
+                --h;
+
+            const auto lowest = juce::jmax (minH, (int) std::ceil (minW / ratio));
+            const auto highest = juce::jmax (lowest, juce::jmin (maxH, (int) std::floor (maxW / ratio)));
+            h = juce::jlimit (lowest, highest, h);
+            return { widthFor (h), h };
         }
 
         void setEditorSizeFromHost (juce::Rectangle<int> editorBounds)
@@ -150,6 +171,21 @@ namespace tamborell::clap
         }
 
     private:
+        // The longest editor length whose physical length is at most the given one.
+        int largestFittingLength (uint32_t physical) const
+        {
+            physical = juce::jmin (physical, maxWindowPixels);
+            auto length = juce::jmax (1, (int) std::floor (physical / getEditorToPhysical()));
+
+            while (length > 1 && toPhysicalLength (length) > physical)
+                --length;
+
+            while (toPhysicalLength (length + 1) <= physical)
+                ++length;
+
+            return length;
+        }
+
         void fitToEditor()
         {
             const auto area = getLocalArea (editor.get(), editor->getLocalBounds());
@@ -167,8 +203,8 @@ namespace tamborell::clap
     };
 
     //==============================================================================
-    ClapGui::ClapGui (juce::AudioProcessor& p, const clap_host& h, ClapMessageLoop& loop)
-        : processor (p), host (h), messageLoop (loop)
+    ClapGui::ClapGui (juce::AudioProcessor& p, const clap_host& h, ClapMessageLoop& loop, const std::atomic<bool>& gone)
+        : processor (p), host (h), messageLoop (loop), hostGone (gone)
     {
         hostGui = static_cast<const clap_host_gui*> (host.get_extension (&host, CLAP_EXT_GUI));
     }
@@ -211,6 +247,7 @@ namespace tamborell::clap
 
         messageLoop.call ([this]
         {
+            const ScopedXErrorTrap trap;
             holder->setVisible (false);
             holder->removeFromDesktop();
             holder.reset();
@@ -301,8 +338,10 @@ namespace tamborell::clap
                 return size.width == width && size.height == height;
             }
 
+            // The best fit is taken either way; false tells the host its window doesn't match it.
             holder->setEditorSizeFromHost (holder->constrainedEditorBounds (width, height));
-            return true;
+            const auto size = holder->getPhysicalSize();
+            return size.width == width && size.height == height;
         });
     }
 
@@ -312,16 +351,22 @@ namespace tamborell::clap
             || window->api == nullptr || std::strcmp (window->api, CLAP_WINDOW_API_X11) != 0)
             return false;
 
-        messageLoop.call ([this, window]
+        return messageLoop.call ([this, window]
         {
+            const ScopedXErrorTrap trap;
+
+            // addToDesktop ignores a component already on the desktop, so a new parent needs the
+            // old window gone first.
+            if (holder->isOnDesktop())
+                holder->removeFromDesktop();
+
             holder->addToDesktop (0, reinterpret_cast<void*> (window->x11));
 
             // The window now knows its display, whose factor may differ from the first guess.
             holder->applyHostScale (hostScale);
             holder->setVisible (true);
+            return holder->isOnDesktop();
         });
-
-        return true;
     }
 
     bool ClapGui::show()
@@ -329,7 +374,11 @@ namespace tamborell::clap
         if (holder == nullptr)
             return false;
 
-        messageLoop.call ([this] { holder->setVisible (true); });
+        messageLoop.call ([this]
+        {
+            const ScopedXErrorTrap trap;
+            holder->setVisible (true);
+        });
         return true;
     }
 
@@ -338,14 +387,18 @@ namespace tamborell::clap
         if (holder == nullptr)
             return false;
 
-        messageLoop.call ([this] { holder->setVisible (false); });
+        messageLoop.call ([this]
+        {
+            const ScopedXErrorTrap trap;
+            holder->setVisible (false);
+        });
         return true;
     }
 
     bool ClapGui::requestHostResize (uint32_t physicalWidth, uint32_t physicalHeight)
     {
         // A host without the gui extension can't be asked, so the editor keeps its new size.
-        if (hostGui == nullptr || hostGui->request_resize == nullptr)
+        if (hostGui == nullptr || hostGui->request_resize == nullptr || hostGone.load())
             return true;
 
         return hostGui->request_resize (&host, physicalWidth, physicalHeight);

@@ -8,12 +8,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <clap/ext/gui.h>
 
+#include <atomic>
+
 namespace tamborell::clap
 {
     class ClapGui
     {
     public:
-        ClapGui (juce::AudioProcessor&, const clap_host&, ClapMessageLoop&);
+        /** Makes no host call once hostGone is set. */
+        ClapGui (juce::AudioProcessor&, const clap_host&, ClapMessageLoop&, const std::atomic<bool>& hostGone);
         ~ClapGui();
 
         static bool isApiSupported (const char* api, bool isFloating) noexcept;
@@ -41,6 +44,7 @@ namespace tamborell::clap
         const clap_host& host;
         const clap_host_gui* hostGui = nullptr;
         ClapMessageLoop& messageLoop;
+        const std::atomic<bool>& hostGone;
         std::unique_ptr<EditorHolder> holder;
         double hostScale = 1.0;
 

@@ -1,5 +1,6 @@
 // The gui extension: X11 embedding of the editor, forwarded to the instance's ClapGui.
 #include "ClapExtensions.h"
+#include "ClapGuard.h"
 #include "ClapPluginInstance.h"
 
 namespace tamborell::clap
@@ -14,71 +15,101 @@ namespace tamborell::clap
 
         bool CLAP_ABI guiIsApiSupported (const clap_plugin* plugin, const char* api, bool isFloating)
         {
-            return guiFor (plugin) != nullptr && ClapGui::isApiSupported (api, isFloating);
+            return guarded (false, [&] { return guiFor (plugin) != nullptr && ClapGui::isApiSupported (api, isFloating); });
         }
 
         bool CLAP_ABI guiGetPreferredApi (const clap_plugin* plugin, const char** api, bool* isFloating)
         {
-            if (guiFor (plugin) == nullptr || api == nullptr || isFloating == nullptr)
-                return false;
+            return guarded (false, [&]
+            {
+                if (guiFor (plugin) == nullptr || api == nullptr || isFloating == nullptr)
+                    return false;
 
-            *api = CLAP_WINDOW_API_X11;
-            *isFloating = false;
-            return true;
+                *api = CLAP_WINDOW_API_X11;
+                *isFloating = false;
+                return true;
+            });
         }
 
         bool CLAP_ABI guiCreate (const clap_plugin* plugin, const char* api, bool isFloating)
         {
-            auto* gui = guiFor (plugin);
-            return gui != nullptr && gui->create (api, isFloating);
+            return guarded (false, [&]
+            {
+                auto* gui = guiFor (plugin);
+                return gui != nullptr && gui->create (api, isFloating);
+            });
         }
 
         void CLAP_ABI guiDestroy (const clap_plugin* plugin)
         {
-            if (auto* gui = guiFor (plugin))
-                gui->destroy();
+            guarded ([&]
+            {
+                if (auto* gui = guiFor (plugin))
+                    gui->destroy();
+            });
         }
 
         bool CLAP_ABI guiSetScale (const clap_plugin* plugin, double scale)
         {
-            auto* gui = guiFor (plugin);
-            return gui != nullptr && gui->setScale (scale);
+            return guarded (false, [&]
+            {
+                auto* gui = guiFor (plugin);
+                return gui != nullptr && gui->setScale (scale);
+            });
         }
 
         bool CLAP_ABI guiGetSize (const clap_plugin* plugin, uint32_t* width, uint32_t* height)
         {
-            auto* gui = guiFor (plugin);
-            return gui != nullptr && gui->getSize (width, height);
+            return guarded (false, [&]
+            {
+                auto* gui = guiFor (plugin);
+                return gui != nullptr && gui->getSize (width, height);
+            });
         }
 
         bool CLAP_ABI guiCanResize (const clap_plugin* plugin)
         {
-            auto* gui = guiFor (plugin);
-            return gui != nullptr && gui->canResize();
+            return guarded (false, [&]
+            {
+                auto* gui = guiFor (plugin);
+                return gui != nullptr && gui->canResize();
+            });
         }
 
         bool CLAP_ABI guiGetResizeHints (const clap_plugin* plugin, clap_gui_resize_hints* hints)
         {
-            auto* gui = guiFor (plugin);
-            return gui != nullptr && gui->getResizeHints (hints);
+            return guarded (false, [&]
+            {
+                auto* gui = guiFor (plugin);
+                return gui != nullptr && gui->getResizeHints (hints);
+            });
         }
 
         bool CLAP_ABI guiAdjustSize (const clap_plugin* plugin, uint32_t* width, uint32_t* height)
         {
-            auto* gui = guiFor (plugin);
-            return gui != nullptr && gui->adjustSize (width, height);
+            return guarded (false, [&]
+            {
+                auto* gui = guiFor (plugin);
+                return gui != nullptr && gui->adjustSize (width, height);
+            });
         }
 
         bool CLAP_ABI guiSetSize (const clap_plugin* plugin, uint32_t width, uint32_t height)
         {
-            auto* gui = guiFor (plugin);
-            return gui != nullptr && gui->setSize (width, height);
+            return guarded (false, [&]
+            {
+                auto* gui = guiFor (plugin);
+                return gui != nullptr && gui->setSize (width, height);
+            });
         }
 
         bool CLAP_ABI guiSetParent (const clap_plugin* plugin, const clap_window* window)
         {
-            auto* gui = guiFor (plugin);
-            return gui != nullptr && gui->setParent (window);
+            return guarded (false, [&]
+            {
+                auto* gui = guiFor (plugin);
+                return gui != nullptr && gui->setParent (window);
+            });
         }
 
         bool CLAP_ABI guiSetTransient (const clap_plugin*, const clap_window*)
@@ -92,14 +123,20 @@ namespace tamborell::clap
 
         bool CLAP_ABI guiShow (const clap_plugin* plugin)
         {
-            auto* gui = guiFor (plugin);
-            return gui != nullptr && gui->show();
+            return guarded (false, [&]
+            {
+                auto* gui = guiFor (plugin);
+                return gui != nullptr && gui->show();
+            });
         }
 
         bool CLAP_ABI guiHide (const clap_plugin* plugin)
         {
-            auto* gui = guiFor (plugin);
-            return gui != nullptr && gui->hide();
+            return guarded (false, [&]
+            {
+                auto* gui = guiFor (plugin);
+                return gui != nullptr && gui->hide();
+            });
         }
     }
 

@@ -15,6 +15,35 @@ namespace tamborell::clap
     {
         // About 60 Hz: smooth enough for the editor's repaints and mouse, cheap when idle.
         constexpr uint32_t timerPeriodMs = 16;
+
+        int ignoreXError (::Display*, XErrorEvent*)
+        {
+            return 0;
+        }
+    }
+
+    ScopedXErrorTrap::ScopedXErrorTrap()
+    {
+        auto* x11 = juce::X11Symbols::getInstance();
+        auto* xDisplay = juce::XWindowSystem::getInstance()->getDisplay();
+
+        // Errors already on their way are the host's, so they reach its handler first.
+        if (xDisplay != nullptr)
+            x11->xSync (xDisplay, False);
+
+        display = xDisplay;
+        previous = reinterpret_cast<OpaqueHandler> (x11->xSetErrorHandler (ignoreXError));
+    }
+
+    ScopedXErrorTrap::~ScopedXErrorTrap()
+    {
+        auto* x11 = juce::X11Symbols::getInstance();
+
+        // Errors from the calls made meanwhile arrive now, while ours is still the handler.
+        if (display != nullptr)
+            x11->xSync (static_cast<::Display*> (display), False);
+
+        x11->xSetErrorHandler (reinterpret_cast<XErrorHandler> (previous));
     }
 
     struct ClapMessageLoop::Impl
@@ -71,6 +100,9 @@ namespace tamborell::clap
         if (! impl->hostLoop.has_value() || timerId != impl->timerId)
             return false;
 
+        // JUCE's window code raises its X errors while dispatching (a repaint asking for a
+        // window-manager property), not only while a window is put up.
+        const ScopedXErrorTrap trap;
         (*impl->hostLoop)->processPendingEvents();
         return true;
     }

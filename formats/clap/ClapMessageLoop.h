@@ -46,4 +46,23 @@ namespace tamborell::clap
 
         JUCE_DECLARE_NON_COPYABLE (ClapMessageLoop)
     };
+
+    /** While it lives, X errors are absorbed instead of reaching Xlib's default handler, which
+        exits the process: JUCE's window code raises some (BadAtom) on a server without a window
+        manager, and installs no handler of its own inside a plug-in. The host's handler is back
+        in place afterwards. Message thread. */
+    class ScopedXErrorTrap
+    {
+    public:
+        ScopedXErrorTrap();
+        ~ScopedXErrorTrap();
+
+    private:
+        using OpaqueHandler = void (*)();
+
+        void* display = nullptr;
+        OpaqueHandler previous = nullptr;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedXErrorTrap)
+    };
 }

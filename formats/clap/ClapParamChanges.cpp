@@ -24,20 +24,15 @@ namespace tamborell::clap
         return true;
     }
 
-    void ClapParamChanges::Queue::writeTo (const clap_output_events* out) noexcept
+    bool ClapParamChanges::Queue::writeTo (const clap_output_events& out) noexcept
     {
-        int start1, size1, start2, size2;
-        fifo.prepareToRead (fifo.getNumReady(), start1, size1, start2, size2);
-
-        const auto send = [out] (const Change& change)
+        const auto send = [&out] (const Change& change)
         {
-            if (out == nullptr || out->try_push == nullptr)
-                return;
-
             if (change.kind == Change::Kind::value)
             {
                 clap_event_param_value event {};
                 event.header = makeHeader (sizeof (event), CLAP_EVENT_PARAM_VALUE);
+                event.header.flags = change.eventFlags;
                 event.param_id = change.id;
                 event.cookie = nullptr;
                 event.note_id = -1;
@@ -45,35 +40,42 @@ namespace tamborell::clap
                 event.channel = -1;
                 event.key = -1;
                 event.value = change.value;
-                out->try_push (out, &event.header);
+                return out.try_push (&out, &event.header);
             }
-            else
-            {
-                clap_event_param_gesture event {};
-                event.header = makeHeader (sizeof (event), change.kind == Change::Kind::gestureBegin ? CLAP_EVENT_PARAM_GESTURE_BEGIN
-                                                                                                     : CLAP_EVENT_PARAM_GESTURE_END);
-                event.param_id = change.id;
-                out->try_push (out, &event.header);
-            }
+
+            clap_event_param_gesture event {};
+            event.header = makeHeader (sizeof (event), change.kind == Change::Kind::gestureBegin ? CLAP_EVENT_PARAM_GESTURE_BEGIN
+                                                                                                 : CLAP_EVENT_PARAM_GESTURE_END);
+            event.param_id = change.id;
+            return out.try_push (&out, &event.header);
         };
 
-        for (int i = 0; i < size1; ++i)
-            send (items[(size_t) (start1 + i)]);
+        // One at a time, so that what the host refused (a full list) is kept for the next call
+        // rather than lost; a lost gesture end would leave the host mid-gesture.
+        while (fifo.getNumReady() > 0)
+        {
+            int start1, size1, start2, size2;
+            fifo.prepareToRead (1, start1, size1, start2, size2);
 
-        for (int i = 0; i < size2; ++i)
-            send (items[(size_t) (start2 + i)]);
+            if (! send (items[(size_t) (size1 > 0 ? start1 : start2)]))
+                return false;
 
-        fifo.finishedRead (size1 + size2);
+            fifo.finishedRead (1);
+        }
+
+        return true;
     }
 
     //==============================================================================
-    ClapParamChanges::ClapParamChanges (juce::AudioProcessor& p, const clap_host& h, const clap_host_params* params)
-        : processor (p), host (h), hostParams (params)
+    ClapParamChanges::ClapParamChanges (juce::AudioProcessor& p, const clap_host& h, const clap_host_params* params,
+                                        const std::atomic<bool>& gone)
+        : processor (p), host (h), hostParams (params), hostGone (gone)
     {
         for (auto* parameter : processor.getParameters())
             parameters.push_back (parameter);
 
         changedByHost = std::make_unique<std::atomic<bool>[]> (parameters.size());
+        gestureOpen = std::make_unique<std::atomic<bool>[]> (parameters.size());
 
         processor.addListener (this);
         startTimerHz (30);
@@ -103,8 +105,17 @@ namespace tamborell::clap
 
     void ClapParamChanges::writeToHost (const clap_output_events* out) noexcept
     {
-        audioQueue.writeTo (out);
-        otherQueue.writeTo (out);
+        // With nowhere to send them, the changes wait for the next process or flush.
+        if (out == nullptr || out->try_push == nullptr)
+            return;
+
+        if (audioQueue.writeTo (*out))
+            otherQueue.writeTo (*out);
+    }
+
+    bool ClapParamChanges::canRequestFlush() const noexcept
+    {
+        return ! processing.load() && ! hostGone.load() && hostParams != nullptr && hostParams->request_flush != nullptr;
     }
 
     void ClapParamChanges::markAllForEditor() noexcept
@@ -119,9 +130,19 @@ namespace tamborell::clap
         if (isSilenced() || index < 0 || (size_t) index >= parameters.size())
             return;
 
-        const Change change { kind, (clap_id) index, value };
+        if (kind != Change::Kind::value)
+            gestureOpen[(size_t) index].store (kind == Change::Kind::gestureBegin);
 
-        if (audioThread.load() == std::this_thread::get_id())
+        const auto onAudioThread = audioThread.load() == std::this_thread::get_id();
+
+        // A value the processor moves on its own (a learned MIDI controller) with no gesture
+        // open is not the user's edit, so the host shouldn't record it as automation.
+        const auto flags = kind == Change::Kind::value && onAudioThread && ! gestureOpen[(size_t) index].load()
+                               ? (uint32_t) CLAP_EVENT_DONT_RECORD : 0u;
+
+        const Change change { kind, (clap_id) index, value, flags };
+
+        if (onAudioThread)
         {
             // Inside process: written out when this block ends, with no host call from here.
             audioQueue.push (change);
@@ -133,7 +154,7 @@ namespace tamborell::clap
             otherQueue.push (change);
         }
 
-        if (! processing.load() && hostParams != nullptr && hostParams->request_flush != nullptr)
+        if (canRequestFlush())
             hostParams->request_flush (&host);
     }
 
@@ -176,11 +197,15 @@ namespace tamborell::clap
                     parameters[i]->sendValueChangedMessageToListeners (parameters[i]->getValue());
         }
 
+        if (hostGone.load())
+            return;
+
         if (pendingFlags.load() != 0 && host.request_callback != nullptr)
             host.request_callback (&host);
 
-        // A change queued just as processing stopped would otherwise wait for the next block.
-        if (! processing.load() && ! (otherQueue.isEmpty() && audioQueue.isEmpty()) && hostParams != nullptr && hostParams->request_flush != nullptr)
+        // A change queued just as processing stopped, or one the host had no room for, would
+        // otherwise wait for the next block.
+        if (canRequestFlush() && ! (otherQueue.isEmpty() && audioQueue.isEmpty()))
             hostParams->request_flush (&host);
     }
 }

@@ -20,8 +20,9 @@ namespace tamborell::clap
                              private juce::Timer
     {
     public:
-        /** Listens to the processor; the host's params extension may be null. Message thread. */
-        ClapParamChanges (juce::AudioProcessor&, const clap_host&, const clap_host_params*);
+        /** Listens to the processor; the host's params extension may be null, and no host call is
+            made once hostGone is set. Message thread. */
+        ClapParamChanges (juce::AudioProcessor&, const clap_host&, const clap_host_params*, const std::atomic<bool>& hostGone);
         ~ClapParamChanges() override;
 
         int getNumParameters() const noexcept                 { return (int) parameters.size(); }
@@ -50,6 +51,9 @@ namespace tamborell::clap
             const std::thread::id previous;
         };
 
+        /** Stops the timer that calls the host. Any thread. */
+        using juce::Timer::stopTimer;
+
         /** Asks the editor to show every value again, e.g. after a state was loaded. */
         void markAllForEditor() noexcept;
 
@@ -65,6 +69,7 @@ namespace tamborell::clap
             Kind kind;
             clap_id id;
             double value;
+            uint32_t eventFlags;
         };
 
         // One queue has a single producer, so AbstractFifo stays safe: the audio thread owns
@@ -77,7 +82,10 @@ namespace tamborell::clap
             std::array<Change, (size_t) capacity> items {};
 
             bool push (const Change&) noexcept;
-            void writeTo (const clap_output_events*) noexcept;
+
+            /** Sends the queued changes in order, stopping at the first the host refuses; only
+                those sent leave the queue. Returns whether all were sent. */
+            bool writeTo (const clap_output_events&) noexcept;
             bool isEmpty() const noexcept                      { return fifo.getNumReady() == 0; }
         };
 
@@ -89,6 +97,7 @@ namespace tamborell::clap
 
         void queue (Change::Kind, int index, double value);
         bool isSilenced() const noexcept                       { return silencedThread.load() == std::this_thread::get_id(); }
+        bool canRequestFlush() const noexcept;
 
         juce::AudioProcessor& processor;
         const clap_host& host;
@@ -98,7 +107,10 @@ namespace tamborell::clap
         Queue audioQueue, otherQueue;
         juce::CriticalSection otherQueueLock;
 
-        std::unique_ptr<std::atomic<bool>[]> changedByHost;
+        const std::atomic<bool>& hostGone;
+
+        // gestureOpen: a gesture begun for the host and not yet ended.
+        std::unique_ptr<std::atomic<bool>[]> changedByHost, gestureOpen;
         std::atomic<std::thread::id> audioThread {}, silencedThread {};
         std::atomic<bool> processing { false };
         std::atomic<int> pendingFlags { 0 };

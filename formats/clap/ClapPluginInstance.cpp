@@ -1,6 +1,7 @@
 #include "ClapPluginInstance.h"
 #include "ClapDescriptor.h"
 #include "ClapExtensions.h"
+#include "ClapGuard.h"
 #include "ClapState.h"
 
 #include <cstring>
@@ -22,71 +23,110 @@ namespace tamborell::clap
 
         bool CLAP_ABI pluginInit (const clap_plugin* plugin)
         {
-            auto* self = instanceFor (plugin);
-            return self != nullptr && self->init();
+            return guarded (false, [&]
+            {
+                auto* self = instanceFor (plugin);
+                return self != nullptr && self->init();
+            });
         }
 
         void CLAP_ABI pluginDestroy (const clap_plugin* plugin)
         {
-            auto* self = instanceFor (plugin);
+            guarded ([&]
+            {
+                auto* self = instanceFor (plugin);
 
-            // Taking JUCE down off the main thread would be worse than leaking the instance.
-            if (self != nullptr && self->checkMainThread())
-                delete self;
+                if (self == nullptr)
+                    return;
+
+                // Taking JUCE down off the main thread would be worse than leaking the instance;
+                // the leaked one must at least stop calling a host that has let go of it.
+                if (self->checkMainThread())
+                    delete self;
+                else
+                    self->detachFromHost();
+            });
         }
 
         bool CLAP_ABI pluginActivate (const clap_plugin* plugin, double sampleRate, uint32_t minFrames, uint32_t maxFrames)
         {
-            auto* self = instanceFor (plugin);
-            return self != nullptr && self->activate (sampleRate, minFrames, maxFrames);
+            return guarded (false, [&]
+            {
+                auto* self = instanceFor (plugin);
+                return self != nullptr && self->activate (sampleRate, minFrames, maxFrames);
+            });
         }
 
         void CLAP_ABI pluginDeactivate (const clap_plugin* plugin)
         {
-            if (auto* self = instanceFor (plugin))
-                self->deactivate();
+            guarded ([&]
+            {
+                if (auto* self = instanceFor (plugin))
+                    self->deactivate();
+            });
         }
 
         bool CLAP_ABI pluginStartProcessing (const clap_plugin* plugin)
         {
-            auto* self = instanceFor (plugin);
-            return self != nullptr && self->startProcessing();
+            return guarded (false, [&]
+            {
+                auto* self = instanceFor (plugin);
+                return self != nullptr && self->startProcessing();
+            });
         }
 
         void CLAP_ABI pluginStopProcessing (const clap_plugin* plugin)
         {
-            if (auto* self = instanceFor (plugin))
-                self->stopProcessing();
+            guarded ([&]
+            {
+                if (auto* self = instanceFor (plugin))
+                    self->stopProcessing();
+            });
         }
 
         void CLAP_ABI pluginReset (const clap_plugin* plugin)
         {
-            if (auto* self = instanceFor (plugin))
-                self->reset();
+            guarded ([&]
+            {
+                if (auto* self = instanceFor (plugin))
+                    self->reset();
+            });
         }
 
         clap_process_status CLAP_ABI pluginProcess (const clap_plugin* plugin, const clap_process* process)
         {
-            auto* self = instanceFor (plugin);
-            return self != nullptr ? self->process (process) : CLAP_PROCESS_ERROR;
+            return guarded<clap_process_status> (CLAP_PROCESS_ERROR, [&]
+            {
+                auto* self = instanceFor (plugin);
+                return self != nullptr ? self->process (process) : CLAP_PROCESS_ERROR;
+            });
         }
 
         const void* CLAP_ABI pluginGetExtension (const clap_plugin* plugin, const char* id)
         {
-            auto* self = instanceFor (plugin);
-            return self != nullptr ? self->getExtension (id) : nullptr;
+            return guarded<const void*> (nullptr, [&]
+            {
+                auto* self = instanceFor (plugin);
+                return self != nullptr ? self->getExtension (id) : nullptr;
+            });
         }
 
         void CLAP_ABI pluginOnMainThread (const clap_plugin* plugin)
         {
-            if (auto* self = instanceFor (plugin))
-                self->onMainThread();
+            guarded ([&]
+            {
+                if (auto* self = instanceFor (plugin))
+                    self->onMainThread();
+            });
         }
 
         void CLAP_ABI timerOnTimer (const clap_plugin* plugin, clap_id timerId)
         {
-            if (auto* self = instanceFor (plugin))
-                self->onTimer (timerId);
+            guarded ([&]
+            {
+                if (auto* self = instanceFor (plugin))
+                    self->onTimer (timerId);
+            });
         }
 
         const clap_plugin_timer_support timerSupportExtension { timerOnTimer };
@@ -174,7 +214,7 @@ namespace tamborell::clap
     ClapPluginInstance* ClapPluginInstance::forMainThreadCall (const clap_plugin* p) noexcept
     {
         auto* self = fromPlugin (p);
-        return self != nullptr && self->isInitialised() && self->checkMainThread() ? self : nullptr;
+        return self != nullptr && self->isInitialised() && self->canCallHost() && self->checkMainThread() ? self : nullptr;
     }
 
     bool ClapPluginInstance::checkMainThread() const noexcept
@@ -227,8 +267,8 @@ namespace tamborell::clap
                     }
 
                     processor->setPlayHead (&playHead);
-                    paramChanges = std::make_unique<ClapParamChanges> (*processor, host, hostParams);
-                    gui = std::make_unique<ClapGui> (*processor, host, *messageLoop);
+                    paramChanges = std::make_unique<ClapParamChanges> (*processor, host, hostParams, hostGone);
+                    gui = std::make_unique<ClapGui> (*processor, host, *messageLoop, hostGone);
                     translator = std::make_unique<ClapEventTranslator> (*paramChanges, playHead);
                     return true;
                 }
@@ -323,7 +363,7 @@ namespace tamborell::clap
         active = false;
         processor->releaseResources();
 
-        if (std::exchange (latencyToReport, false) && hostLatency != nullptr && hostLatency->changed != nullptr)
+        if (std::exchange (latencyToReport, false) && canCallHost() && hostLatency != nullptr && hostLatency->changed != nullptr)
             hostLatency->changed (&host);
     }
 
@@ -386,11 +426,13 @@ namespace tamborell::clap
         if (total == 0)
             translator->applyRemainingWithoutAudio();
 
+        // A chunk ends early at a parameter or transport event, which then applies from its own
+        // sample rather than from the start of the chunk it falls in.
         for (uint32_t start = 0; start < total;)
         {
-            const auto numFrames = juce::jmin ((uint32_t) maxChunkFrames, total - start);
-            renderChunk (*p, start, numFrames, canRender, start + numFrames >= total);
-            start += numFrames;
+            const auto end = translator->chunkEndFor (start, start + juce::jmin ((uint32_t) maxChunkFrames, total - start));
+            renderChunk (*p, start, end - start, canRender, end >= total);
+            start = end;
         }
 
         paramChanges->writeToHost (p->out_events);
@@ -470,7 +512,7 @@ namespace tamborell::clap
         {
             paramChanges->markAllForEditor();
 
-            if (hostParams != nullptr && hostParams->rescan != nullptr)
+            if (canCallHost() && hostParams != nullptr && hostParams->rescan != nullptr)
                 hostParams->rescan (&host, CLAP_PARAM_RESCAN_VALUES);
         }
 
@@ -496,7 +538,7 @@ namespace tamborell::clap
 
     void ClapPluginInstance::onMainThread()
     {
-        if (! initialised || ! checkMainThread())
+        if (! initialised || ! canCallHost() || ! checkMainThread())
             return;
 
         const auto flags = paramChanges->takePendingFlags();
@@ -526,7 +568,16 @@ namespace tamborell::clap
 
     void ClapPluginInstance::onTimer (clap_id timerId)
     {
-        if (messageLoop != nullptr && checkMainThread())
+        if (messageLoop != nullptr && canCallHost() && checkMainThread())
             messageLoop->handleTimer (timerId);
+    }
+
+    void ClapPluginInstance::detachFromHost() noexcept
+    {
+        hostGone = true;
+
+        // Timer::stopTimer may be called from any thread; the other parts check the flag.
+        if (initialised && paramChanges != nullptr)
+            paramChanges->stopTimer();
     }
 }

@@ -67,6 +67,10 @@ namespace tamborell::clap
 
         void onTimer (clap_id timerId);
 
+        /** For a destroy refused on the wrong thread: the instance lives on, leaked, but calls
+            the host no more. Any thread. */
+        void detachFromHost() noexcept;
+
     private:
         // Marks the thread running an audio-thread call for the length of that call.
         struct ScopedAudioThread
@@ -76,6 +80,7 @@ namespace tamborell::clap
             ClapParamChanges& changes;
         };
 
+        bool canCallHost() const noexcept                          { return ! hostGone.load(); }
         bool chooseBusLayout();
         void releaseParts();
         void renderChunk (const clap_process&, uint32_t start, uint32_t numFrames, bool canRender, bool isLastChunk);
@@ -100,6 +105,9 @@ namespace tamborell::clap
         int numOutputChannels = 2, maxChunkFrames = 0;
 
         std::atomic<bool> initialised { false }, active { false }, processing { false };
+
+        // Set once the host has let go of this instance; every call into the host checks it.
+        std::atomic<bool> hostGone { false };
         bool latencyToReport = false;
 
         JUCE_DECLARE_NON_COPYABLE (ClapPluginInstance)

@@ -1,4 +1,5 @@
 #include "ClapState.h"
+#include "engine/VortelProcessor.h"
 
 namespace tamborell::clap
 {
@@ -99,6 +100,10 @@ namespace tamborell::clap
 
         if (stream == nullptr || ! readWholeStream (*stream, state) || state.isEmpty())
             return false;
+
+        // Our processors say whether the state was one they could apply; others can't be asked.
+        if (auto* ours = dynamic_cast<VortelProcessor*> (&processor))
+            return ours->restoreState (state.getData(), (int) state.getSize());
 
         processor.setStateInformation (state.getData(), (int) state.getSize());
         return true;

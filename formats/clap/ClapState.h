@@ -19,7 +19,7 @@ namespace tamborell::clap
     /** The processor's getStateInformation written to the stream. */
     bool saveProcessorState (juce::AudioProcessor&, const clap_ostream* stream);
 
-    /** The whole stream read, then handed to setStateInformation; nothing is applied if the
-        stream fails, is empty or is too large. */
+    /** The whole stream read, then handed to the processor; nothing is applied if the stream
+        fails, is empty or is too large, and false also when the processor rejects the state. */
     bool loadProcessorState (juce::AudioProcessor&, const clap_istream* stream);
 }

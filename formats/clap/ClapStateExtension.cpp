@@ -1,5 +1,6 @@
 // The state extension: the processor's own state, saved to and loaded from the host's streams.
 #include "ClapExtensions.h"
+#include "ClapGuard.h"
 #include "ClapPluginInstance.h"
 
 namespace tamborell::clap
@@ -8,14 +9,20 @@ namespace tamborell::clap
     {
         bool CLAP_ABI stateSave (const clap_plugin* plugin, const clap_ostream* stream)
         {
-            auto* self = ClapPluginInstance::fromPlugin (plugin);
-            return self != nullptr && self->saveState (stream);
+            return guarded (false, [&]
+            {
+                auto* self = ClapPluginInstance::fromPlugin (plugin);
+                return self != nullptr && self->saveState (stream);
+            });
         }
 
         bool CLAP_ABI stateLoad (const clap_plugin* plugin, const clap_istream* stream)
         {
-            auto* self = ClapPluginInstance::fromPlugin (plugin);
-            return self != nullptr && self->loadState (stream);
+            return guarded (false, [&]
+            {
+                auto* self = ClapPluginInstance::fromPlugin (plugin);
+                return self != nullptr && self->loadState (stream);
+            });
         }
     }
 
