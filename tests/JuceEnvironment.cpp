@@ -1,4 +1,4 @@
-// Every engine test runs in a fresh temporary HOME, with JUCE's message manager alive as
+// Every unit test runs in a fresh temporary HOME, with JUCE's message manager alive as
 // inside a host, so that nothing touches a user's own files.
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
