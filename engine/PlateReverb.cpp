@@ -1,13 +1,81 @@
 #include "PlateReverb.h"
 
+// The arithmetic of each stage, over plain arrays. Every output is marked as touching memory
+// no input does, which lets the compiler vectorise without checking for overlaps first.
+namespace
+{
+    /** A sample that is not finite would circulate in the tank for good; it enters as silence. */
+    void finiteOrSilence (const float* input, float* __restrict output, int count) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+            output[j] = std::abs (input[j]) <= std::numeric_limits<float>::max() ? input[j] : 0.0f;
+    }
+
+    void weightedSum (const float* x, float a, const float* y, float b, float* __restrict output, int count) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+            output[j] = x[j] * a + y[j] * b;
+    }
+
+    void average (const float* x, const float* y, float* __restrict output, int count) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+            output[j] = (x[j] + y[j]) * 0.5f;
+    }
+
+    /** An early line's oldest sample and six taps, weighted, plus a direct part of the input. */
+    void sumEarlyReflections (const float* oldest, const std::array<const float*, 6>& taps,
+                              const float* left, const float* right, float directLeft, float directRight,
+                              float* __restrict output, int count) noexcept
+    {
+        const auto *t0 = taps[0], *t1 = taps[1], *t2 = taps[2], *t3 = taps[3], *t4 = taps[4], *t5 = taps[5];
+
+        for (int j = 0; j < count; ++j)
+            output[j] = oldest[j] + 0.6f * t0[j] + 0.4f * t1[j] + 0.3f * t2[j] + 0.3f * t3[j] + 0.1f * t4[j] + 0.1f * t5[j]
+                        + 0.5f * (directLeft * left[j] + directRight * right[j]);
+    }
+
+    /** One side's seven signed tank taps. */
+    void sumTankSide (const std::array<const float*, 7>& taps, float* __restrict output, int count) noexcept
+    {
+        const auto *t0 = taps[0], *t1 = taps[1], *t2 = taps[2], *t3 = taps[3], *t4 = taps[4], *t5 = taps[5], *t6 = taps[6];
+
+        for (int j = 0; j < count; ++j)
+            output[j] = 0.6f * (t0[j] + t1[j] - t2[j] + t3[j] - t4[j] - t5[j] - t6[j]);
+    }
+
+    /** The input of one half of the tank: the diffused input and, a sample late, the other
+        half's output through the decay; fromOtherBefore is that term for the run's first sample. */
+    void crossFeed (const float* diffused, const float* fromOther, const float* decay, float fromOtherBefore,
+                    float* __restrict output, int count) noexcept
+    {
+        output[0] = diffused[0] + fromOtherBefore;
+
+        for (int j = 1; j < count; ++j)
+            output[j] = diffused[j] + fromOther[j - 1] * decay[j - 1];
+    }
+
+    void mixOutput (const float* tank, const float* early, const float* dry, const float* mix,
+                    float tankShare, float earlyShare, float gain, float* __restrict output, int count) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            const auto wet = tank[j] * tankShare + earlyShare * early[j];
+            output[j] = ((wet - dry[j]) * mix[j] + dry[j]) * gain;
+        }
+    }
+}
+
 PlateReverb::PlateReverb()
-    : storage ((size_t) numLines * (size_t) plate::maximumLineLength, 0.0f)
+    : storage ((size_t) numLines * (size_t) plate::lineStorage, 0.0f),
+      tankTaps { { { &rd1, 0 }, { &rd1, 1 }, { &r2, 0 }, { &rd2, 0 }, { &ld1, 0 }, { &l2, 0 }, { &ld2, 0 },
+                   { &ld1, 2 }, { &ld1, 1 }, { &l2, 1 }, { &ld2, 1 }, { &rd1, 2 }, { &r2, 1 }, { &rd2, 1 } } }
 {
     auto* next = storage.data();
     const auto attach = [&next] (auto& line)
     {
         line.attach (next);
-        next += plate::maximumLineLength;
+        next += plate::lineStorage;
     };
 
     for (auto& allpass : inputAllpasses)
@@ -96,6 +164,8 @@ void PlateReverb::reset() noexcept
     // The feedback registers are part of the tail: keeping them would restart it.
     leftToRight = 0.0f;
     rightToLeft = 0.0f;
+
+    updateLongestRun();
 }
 
 void PlateReverb::restartTank() noexcept
@@ -117,6 +187,40 @@ void PlateReverb::restartTank() noexcept
 
     for (auto* line : { &ld1, &ld2, &rd1, &rd2 })
         line->clearUsed();
+
+    updateLongestRun();
+}
+
+void PlateReverb::updateLongestRun() noexcept
+{
+    auto longest = maximumRun;
+    const auto fitRing = [&longest] (const auto& line) { longest = juce::jmin (longest, line.ringLength()); };
+    const auto fitDelay = [&longest] (int delay) { longest = juce::jmin (longest, delay); };
+
+    for (const auto& allpass : inputAllpasses)
+        fitRing (allpass);
+
+    for (const auto* line : { &l1, &l2, &r1, &r2 })
+        fitRing (*line);
+
+    for (const auto* line : { &ld1, &ld2, &rd1, &rd2 })
+        fitRing (*line);
+
+    for (const auto& tap : tankTaps)
+        fitDelay (tap.line->tapDelay (tap.index));
+
+    for (const auto* line : { &earlyLeft, &earlyRight })
+    {
+        fitRing (*line);
+
+        // The early lines are read before each sample's write, one sample further back.
+        for (int i = 1; i <= numEarlyTaps; ++i)
+            fitDelay (line->tapDelay (i) + 1);
+    }
+
+    // A tap on a line of a sample or two may read the very sample being written; runs of one
+    // sample read it once it is written.
+    longestRun = juce::jmax (1, longest);
 }
 
 void PlateReverb::setParameter (int index, float value) noexcept
@@ -165,123 +269,274 @@ void PlateReverb::process (const juce::AudioBuffer<float>& input, juce::AudioBuf
 
     const auto load = [this] (int index) { return slots[(size_t) index].load (std::memory_order_relaxed); };
 
-    const auto mixTarget = load (mix);
-    const auto bandwidthTarget = cutoffForValue (load (bandwidth));
-    const auto dampingTarget = cutoffForValue (load (damping));
-    const auto preDelayTarget = preDelaySamplesForValue (load (preDelay), sampleRate);
-    const auto decayTarget = decayForValue (load (decay));
-    const auto diffusion1 = load (decayDiffusion);
-    const auto gain = load (outputGain);
-    const auto tankShare = load (balance);
-    const auto earlyShare = 1.0f - tankShare;
-
     // Each smoothed value moves in equal steps and lands on its target at the last sample.
-    const auto blockLength = (float) numSamples;
-    const auto mixStep = (mixTarget - smoothedMix) / blockLength;
-    const auto bandwidthStep = (bandwidthTarget - smoothedBandwidth) / blockLength;
-    const auto dampingStep = (dampingTarget - smoothedDamping) / blockLength;
-    const auto preDelayStep = (preDelayTarget - smoothedPreDelay) / blockLength;
-    const auto decayStep = (decayTarget - smoothedDecay) / blockLength;
+    mixGlide.start (load (mix), numSamples);
+    bandwidthGlide.start (cutoffForValue (load (bandwidth)), numSamples);
+    dampingGlide.start (cutoffForValue (load (damping)), numSamples);
+    preDelayGlide.start (preDelaySamplesForValue (load (preDelay), sampleRate), numSamples);
+    decayGlide.start (decayForValue (load (decay)), numSamples);
 
+    const auto diffusion1 = load (decayDiffusion);
     l1.setGain (diffusion1);
     r1.setGain (diffusion1);
+
+    const auto tankShare = load (balance);
+    const auto settled = mixGlide.isSettled() && bandwidthGlide.isSettled() && dampingGlide.isSettled()
+                         && preDelayGlide.isSettled() && decayGlide.isSettled();
+    const BlockSettings block { load (outputGain), tankShare, 1.0f - tankShare, ! settled,
+                                preDelayGlide.isSettled(), numSamples - 1 };
 
     const auto* inLeft = input.getReadPointer (0);
     const auto* inRight = input.getReadPointer (1);
     auto* outLeft = output.getWritePointer (0);
     auto* outRight = output.getWritePointer (1);
 
-    const auto lastSample = numSamples - 1;
-
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples;)
     {
-        // Both inputs are read before either output is written, so in place is safe. A sample
-        // that is not finite would circulate in the tank for good; it enters as silence.
-        auto xl = inLeft[i];
-        auto xr = inRight[i];
-
-        if (! std::isfinite (xl))
-            xl = 0.0f;
-
-        if (! std::isfinite (xr))
-            xr = 0.0f;
-
-        if (i == lastSample)
-        {
-            smoothedMix = mixTarget;
-            smoothedBandwidth = bandwidthTarget;
-            smoothedDamping = dampingTarget;
-            smoothedPreDelay = preDelayTarget;
-            smoothedDecay = decayTarget;
-        }
-        else
-        {
-            smoothedMix += mixStep;
-            smoothedBandwidth += bandwidthStep;
-            smoothedDamping += dampingStep;
-            smoothedPreDelay += preDelayStep;
-            smoothedDecay += decayStep;
-        }
-
-        // The filters need a sine for their coefficient, so they follow the glide once a millisecond.
-        if (controlCounter >= controlInterval)
-        {
-            filters.setCutoff (inputLeft, smoothedBandwidth);
-            filters.setCutoff (inputRight, smoothedBandwidth);
-            filters.setCutoff (dampingLeft, smoothedDamping);
-            filters.setCutoff (dampingRight, smoothedDamping);
-            controlCounter = 0;
-        }
-
-        ++controlCounter;
-
-        const auto preDelayLength = (int) juce::jlimit (0.0f, (float) plate::maximumLineLength, smoothedPreDelay);
-
-        decayDiffusion2 = decayDiffusion2ForDecay (smoothedDecay);
-        l2.setGain (decayDiffusion2);
-        r2.setGain (decayDiffusion2);
-
-        // The damping filters take what the first tank delays give out this sample, which is
-        // known before anything is written, so all four filters run together.
-        plate::StateVariableFilter<4>::Lanes filtered { xl, xr, ld1.front(), rd1.front() };
-        filters.process (filtered);
-        const auto l = filtered[inputLeft];
-        const auto r = filtered[inputRight];
-
-        // Early reflections: the taps are read before the write, the first one not at all.
-        const auto el2 = earlyLeft.tap (1), el3 = earlyLeft.tap (2), el4 = earlyLeft.tap (3);
-        const auto el5 = earlyLeft.tap (4), el6 = earlyLeft.tap (5), el7 = earlyLeft.tap (6);
-        const auto eLeft = earlyLeft.process (l * 0.5f + r * 0.3f);
-        const auto earlyL = eLeft + 0.6f * el2 + 0.4f * el3 + 0.3f * el4 + 0.3f * el5 + 0.1f * el6 + 0.1f * el7
-                            + 0.5f * (0.4f * l + 0.2f * r);
-
-        const auto er2 = earlyRight.tap (1), er3 = earlyRight.tap (2), er4 = earlyRight.tap (3);
-        const auto er5 = earlyRight.tap (4), er6 = earlyRight.tap (5), er7 = earlyRight.tap (6);
-        const auto eRight = earlyRight.process (l * 0.3f + r * 0.5f);
-        const auto earlyR = eRight + 0.6f * er2 + 0.4f * er3 + 0.3f * er4 + 0.3f * er5 + 0.1f * er6 + 0.1f * er7
-                            + 0.5f * (0.2f * l + 0.4f * r);
-
-        auto d = preDelayLine.process ((l + r) * 0.5f, preDelayLength);
-
-        for (auto& allpass : inputAllpasses)
-            d = allpass.process (d);
-
-        // The figure-eight: each half feeds the other through the decay.
-        ld1.process (l1.process (d + rightToLeft));
-        rd1.process (r1.process (d + leftToRight));
-        const auto g = ld2.process (l2.process (filtered[dampingLeft]));
-        const auto h = rd2.process (r2.process (filtered[dampingRight]));
-
-        rightToLeft = h * smoothedDecay;
-        leftToRight = g * smoothedDecay;
-
-        const auto tankL = 0.6f * (rd1.tap (0) + rd1.tap (1) - r2.tap (0) + rd2.tap (0) - ld1.tap (0) - l2.tap (0) - ld2.tap (0));
-        const auto tankR = 0.6f * (ld1.tap (2) + ld1.tap (1) - l2.tap (1) + ld2.tap (1) - rd1.tap (2) - r2.tap (1) - rd2.tap (1));
-
-        const auto wetL = tankL * tankShare + earlyShare * earlyL;
-        const auto wetR = tankR * tankShare + earlyShare * earlyR;
-
-        outLeft[i] = ((wetL - xl) * smoothedMix + xl) * gain;
-        outRight[i] = ((wetR - xr) * smoothedMix + xr) * gain;
+        const auto count = planRun (numSamples - start, block.gliding);
+        processRun (inLeft + start, inRight + start, outLeft + start, outRight + start, start, count, block);
+        start += count;
     }
+}
+
+//==============================================================================
+// The filters take their cutoffs from the glides once a control interval, as the counter comes
+// round. A run has one set of filter coefficients, so it starts at an update that moves them and
+// ends before the next one that would.
+
+int PlateReverb::planRun (int remaining, bool gliding) const noexcept
+{
+    auto count = juce::jmin (remaining, longestRun);
+    const auto untilUpdate = juce::jmax (0, controlInterval - controlCounter);
+
+    if (gliding)
+        return juce::jmin (count, untilUpdate == 0 ? juce::jmax (1, controlInterval) : untilUpdate);
+
+    // Settled glides give every update of the block the same cutoffs: after the first, none
+    // moves the filters.
+    if (untilUpdate > 0 && untilUpdate < count && glidesWouldMoveTheFilters())
+        return untilUpdate;
+
+    return count;
+}
+
+bool PlateReverb::glidesWouldMoveTheFilters() const noexcept
+{
+    return filters.getCutoff (inputLeft) != bandwidthGlide.current || filters.getCutoff (inputRight) != bandwidthGlide.current
+        || filters.getCutoff (dampingLeft) != dampingGlide.current || filters.getCutoff (dampingRight) != dampingGlide.current;
+}
+
+/** Moves the counter on by count samples, through the updates among them. */
+void PlateReverb::countControlSamples (int count) noexcept
+{
+    while (count > 0)
+    {
+        const auto untilUpdate = juce::jmax (0, controlInterval - controlCounter);
+
+        if (untilUpdate >= count)
+        {
+            controlCounter += count;
+            return;
+        }
+
+        // The update resets the counter, and its own sample counts one.
+        count -= untilUpdate + 1;
+        controlCounter = 1;
+    }
+}
+
+void PlateReverb::processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                              int start, int count, const BlockSettings& block) noexcept
+{
+    jassert (count > 0 && count <= longestRun);
+    auto& s = scratch;
+
+    // The whole run's input is read before any output is written, so in place is safe.
+    finiteOrSilence (inLeft, s.dryLeft.data(), count);
+    finiteOrSilence (inRight, s.dryRight.data(), count);
+
+    advanceGlides (start, count, block);
+    runFilters (count);
+    runEarlyReflections (earlyLeft, 0.5f, 0.3f, 0.4f, 0.2f, s.earlyLeft.data(), count);
+    runEarlyReflections (earlyRight, 0.3f, 0.5f, 0.2f, 0.4f, s.earlyRight.data(), count);
+    runDiffusers (count, block);
+    runTank (count);
+    writeOutput (outLeft, outRight, count, block);
+}
+
+/** Fills the run's smoothed values and applies a control update due at its first sample. */
+void PlateReverb::advanceGlides (int start, int count, const BlockSettings& block) noexcept
+{
+    auto& s = scratch;
+    const auto preDelayLengthFor = [] (float samples)
+    {
+        return (int) juce::jlimit (0.0f, (float) plate::maximumLineLength, samples);
+    };
+
+    auto bandwidthNow = bandwidthGlide.current, dampingNow = dampingGlide.current;
+
+    if (block.gliding)
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            const auto isLastSample = start + j == block.lastSample;
+
+            for (auto* glide : { &mixGlide, &bandwidthGlide, &dampingGlide, &preDelayGlide, &decayGlide })
+                glide->advance (isLastSample);
+
+            if (j == 0)
+            {
+                bandwidthNow = bandwidthGlide.current;
+                dampingNow = dampingGlide.current;
+            }
+
+            s.mix[(size_t) j] = mixGlide.current;
+            s.decay[(size_t) j] = decayGlide.current;
+            s.diffusion2[(size_t) j] = decayDiffusion2ForDecay (decayGlide.current);
+            s.preDelayLength[(size_t) j] = preDelayLengthFor (preDelayGlide.current);
+        }
+    }
+    else if (! s.holdsSettledGlides || s.mix[0] != mixGlide.current || s.decay[0] != decayGlide.current
+             || s.preDelayLength[0] != preDelayLengthFor (preDelayGlide.current))
+    {
+        // Settled glides fill the arrays whole, once: later runs find them filled.
+        s.mix.fill (mixGlide.current);
+        s.decay.fill (decayGlide.current);
+        s.diffusion2.fill (decayDiffusion2ForDecay (decayGlide.current));
+        s.preDelayLength.fill (preDelayLengthFor (preDelayGlide.current));
+        s.holdsSettledGlides = true;
+    }
+
+    if (block.gliding)
+        s.holdsSettledGlides = false;
+
+    decayDiffusion2 = s.diffusion2[(size_t) count - 1];
+
+    // The filters need a sine for their coefficient, so they follow the glide once a millisecond.
+    if (controlCounter >= controlInterval)
+    {
+        filters.setCutoff (inputLeft, bandwidthNow);
+        filters.setCutoff (inputRight, bandwidthNow);
+        filters.setCutoff (dampingLeft, dampingNow);
+        filters.setCutoff (dampingRight, dampingNow);
+    }
+
+    countControlSamples (count);
+}
+
+void PlateReverb::runFilters (int count) noexcept
+{
+    auto& s = scratch;
+
+    // The damping filters take what the first tank delays give out, which was written a whole
+    // line ago, so all four filters run together over the run.
+    filters.process ({ s.dryLeft.data(), s.dryRight.data(), ld1.frontRun(), rd1.frontRun() },
+                     { s.left.data(), s.right.data(), s.dampedLeft.data(), s.dampedRight.data() }, count);
+}
+
+/** One early-reflection line: fed with fromLeft l + fromRight r, heard through six taps read
+    before each sample's write (the first tap is never heard), its oldest sample and a direct
+    0.5 (directLeft l + directRight r). */
+void PlateReverb::runEarlyReflections (plate::MultiTapDelay& line, float fromLeft, float fromRight,
+                                       float directLeft, float directRight, float* output, int count) noexcept
+{
+    auto& s = scratch;
+    std::array<const float*, numEarlyTaps> taps;
+
+    for (int i = 0; i < numEarlyTaps; ++i)
+        taps[(size_t) i] = line.delayed (line.tapDelay (i + 1) + 1);
+
+    sumEarlyReflections (line.frontRun(), taps, s.left.data(), s.right.data(), directLeft, directRight, output, count);
+
+    weightedSum (s.left.data(), fromLeft, s.right.data(), fromRight, line.writeSpan(), count);
+    line.commit (count);
+}
+
+/** The pre-delay and the four input allpasses, leaving the tank's input in scratch.diffused. */
+void PlateReverb::runDiffusers (int count, const BlockSettings& block) noexcept
+{
+    auto& s = scratch;
+
+    average (s.left.data(), s.right.data(), s.work.data(), count);
+
+    // A gliding pre-delay changes length sample by sample.
+    if (block.preDelaySettled)
+        preDelayLine.process (s.work.data(), s.preDelayLength[0], s.diffused.data(), count);
+    else
+        preDelayLine.process (s.work.data(), s.preDelayLength.data(), s.diffused.data(), count);
+
+    inputAllpasses[0].process (s.diffused.data(), s.work.data(), count);
+    inputAllpasses[1].process (s.work.data(), s.diffused.data(), count);
+    inputAllpasses[2].process (s.diffused.data(), s.work.data(), count);
+    inputAllpasses[3].process (s.work.data(), s.diffused.data(), count);
+}
+
+/** The figure-eight: each half feeds the other through the decay, a sample later. What the
+    halves give out during the run was written a whole line earlier, so both halves' inputs are
+    known before either is processed. */
+void PlateReverb::runTank (int count) noexcept
+{
+    auto& s = scratch;
+    const auto last = (size_t) count - 1;
+
+    // A run of one sample may have a tap on the sample it writes; any other reads the taps first.
+    const auto tapsBeforeWrites = std::all_of (tankTaps.begin(), tankTaps.end(), [count] (const TankTap& tap)
+    {
+        return TankDelay::readsBeforeWrites (tap.line->tapDelay (tap.index), count);
+    });
+
+    if (tapsBeforeWrites)
+        sumTankTaps (count, false);
+
+    const auto* fromLeft = ld2.frontRun();
+    const auto* fromRight = rd2.frontRun();
+    const auto nextRightToLeft = fromRight[last] * s.decay[last];
+    const auto nextLeftToRight = fromLeft[last] * s.decay[last];
+
+    // Each allpass writes straight into the delay after it.
+    crossFeed (s.diffused.data(), fromRight, s.decay.data(), rightToLeft, s.work.data(), count);
+    l1.process (s.work.data(), ld1.writeSpan(), count);
+    ld1.commit (count);
+
+    crossFeed (s.diffused.data(), fromLeft, s.decay.data(), leftToRight, s.work.data(), count);
+    r1.process (s.work.data(), rd1.writeSpan(), count);
+    rd1.commit (count);
+
+    // LD2 and RD2 are written last: what they gave out is read above.
+    l2.process (s.dampedLeft.data(), s.diffusion2.data(), ld2.writeSpan(), count);
+    ld2.commit (count);
+    r2.process (s.dampedRight.data(), s.diffusion2.data(), rd2.writeSpan(), count);
+    rd2.commit (count);
+
+    rightToLeft = nextRightToLeft;
+    leftToRight = nextLeftToRight;
+
+    if (! tapsBeforeWrites)
+        sumTankTaps (count, true);
+}
+
+/** Sums the output taps into scratch.tankLeft and tankRight, before the run's writes or once
+    they are done. */
+void PlateReverb::sumTankTaps (int count, bool justWritten) noexcept
+{
+    std::array<const float*, numTankTaps> at;
+
+    for (size_t i = 0; i < tankTaps.size(); ++i)
+    {
+        const auto& tap = tankTaps[i];
+        const auto delay = tap.line->tapDelay (tap.index);
+        at[i] = justWritten ? tap.line->delayedJustWritten (delay, count) : tap.line->delayed (delay);
+    }
+
+    sumTankSide ({ at[0], at[1], at[2], at[3], at[4], at[5], at[6] }, scratch.tankLeft.data(), count);
+    sumTankSide ({ at[7], at[8], at[9], at[10], at[11], at[12], at[13] }, scratch.tankRight.data(), count);
+}
+
+void PlateReverb::writeOutput (float* outLeft, float* outRight, int count, const BlockSettings& block) noexcept
+{
+    const auto& s = scratch;
+    mixOutput (s.tankLeft.data(), s.earlyLeft.data(), s.dryLeft.data(), s.mix.data(),
+               block.tankShare, block.earlyShare, block.gain, outLeft, count);
+    mixOutput (s.tankRight.data(), s.earlyRight.data(), s.dryRight.data(), s.mix.data(),
+               block.tankShare, block.earlyShare, block.gain, outRight, count);
 }

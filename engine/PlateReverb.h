@@ -66,7 +66,79 @@ private:
 
     static constexpr int numLines = 15;
 
+    // The block is processed in runs, each stage over a whole run before the next. A run is
+    // never longer than any line nor than any tap reaches back, so what a line gives out during
+    // it was written before it, and the stages' loops over plain arrays are what the compiler
+    // turns into vector code.
+    static constexpr int maximumRun = plate::maximumRun;
+
+    /** A value that moves in equal steps over a block and lands on its target at the last sample. */
+    struct Glide
+    {
+        float current = 0.0f, target = 0.0f, step = 0.0f;
+
+        void start (float newTarget, int blockLength) noexcept
+        {
+            target = newTarget;
+            step = (target - current) / (float) blockLength;
+        }
+
+        bool isSettled() const noexcept { return current == target; }
+        void advance (bool isLastSample) noexcept { current = isLastSample ? target : current + step; }
+    };
+
+    /** What stays the same over a block. */
+    struct BlockSettings
+    {
+        float gain, tankShare, earlyShare;
+        bool gliding, preDelaySettled;
+        int lastSample;
+    };
+
+    /** One output tap of the tank: a line and which of its taps. */
+    struct TankTap
+    {
+        const TankDelay* line;
+        int index;
+    };
+
+    static constexpr int numTankTaps = 14;
+    static constexpr int numEarlyTaps = 6;
+
+    using RunSamples = std::array<float, (size_t) maximumRun>;
+
+    /** Working arrays for one run, kept here so that process() needs no large stack frame. */
+    struct Scratch
+    {
+        RunSamples dryLeft, dryRight;                       // the input, made finite
+        RunSamples mix, decay, diffusion2;                  // the glides, sample by sample
+        std::array<int, (size_t) maximumRun> preDelayLength;
+        bool holdsSettledGlides = false;                    // the four above hold one value each
+        RunSamples left, right;                             // after the input filters
+        RunSamples dampedLeft, dampedRight;                 // after the damping filters
+        RunSamples earlyLeft, earlyRight;
+        RunSamples diffused;                                // the tank's input
+        RunSamples tankLeft, tankRight;                     // the tank's output taps, summed
+        RunSamples work;
+    };
+
     void restartTank() noexcept;
+    void updateLongestRun() noexcept;
+
+    int planRun (int remaining, bool gliding) const noexcept;
+    bool glidesWouldMoveTheFilters() const noexcept;
+    void countControlSamples (int count) noexcept;
+
+    void processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                     int start, int count, const BlockSettings& block) noexcept;
+    void advanceGlides (int start, int count, const BlockSettings& block) noexcept;
+    void runFilters (int count) noexcept;
+    void runEarlyReflections (plate::MultiTapDelay& line, float fromLeft, float fromRight,
+                              float directLeft, float directRight, float* output, int count) noexcept;
+    void runDiffusers (int count, const BlockSettings& block) noexcept;
+    void runTank (int count) noexcept;
+    void sumTankTaps (int count, bool justWritten) noexcept;
+    void writeOutput (float* outLeft, float* outRight, int count, const BlockSettings& block) noexcept;
 
     std::vector<float> storage;
 
@@ -79,18 +151,23 @@ private:
     TankDelay ld1, ld2, rd1, rd2;
     plate::MultiTapDelay earlyLeft, earlyRight;
 
+    // The output taps in the order they are summed: the left output's seven, then the right's.
+    const std::array<TankTap, (size_t) numTankTaps> tankTaps;
+
     float sampleRate = 44100.0f;
     int controlInterval = 44;
     int controlCounter = 0;
+    int longestRun = 1;
 
     // Written by setParameter on any thread, read once per block by the audio thread.
     std::array<std::atomic<float>, numParameters> slots;
     std::atomic<bool> sizeChangePending { false };
 
-    float smoothedMix = 0.0f, smoothedBandwidth = 0.0f, smoothedDamping = 0.0f;
-    float smoothedPreDelay = 0.0f, smoothedDecay = 0.0f;
+    Glide mixGlide, bandwidthGlide, dampingGlide, preDelayGlide, decayGlide;
     float decayDiffusion2 = 0.0f;
     float leftToRight = 0.0f, rightToLeft = 0.0f;
+
+    Scratch scratch;
 
     JUCE_DECLARE_NON_COPYABLE (PlateReverb)
 };

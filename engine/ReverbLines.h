@@ -2,9 +2,10 @@
 // diffusers, the pre-delay and the oversampled state-variable low-pass. Each line works on a
 // slice of storage its owner allocates once; none of them allocates, locks or throws.
 //
-// Every line can be run one sample at a time or a run of samples at a time. A run is never
-// longer than the line, so within it the ring wraps at most once and every stretch it touches
-// is at most two plain arrays: loops over those are what the compiler turns into vector code.
+// Every line can be run one sample at a time or a run of samples at a time. Each ring keeps a
+// copy of its first samples after its end, so that any run's worth of it, read or written, is
+// one plain array even where the ring wraps: loops over plain arrays are what the compiler turns
+// into vector code. A run is never longer than the ring, nor than that copy.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -14,8 +15,14 @@
 
 namespace plate
 {
-    /** The storage every line is given, in samples; longer requests are clamped to it. */
+    /** The longest ring a line may have, in samples; longer requests are clamped to it. */
     constexpr int maximumLineLength = 96000;
+
+    /** The most samples processed as one run. */
+    constexpr int maximumRun = 128;
+
+    /** The storage every line is given: its longest ring and the copy of the ring's start. */
+    constexpr int lineStorage = maximumLineLength + maximumRun;
 
     inline int clampLength (int length) noexcept
     {
@@ -63,17 +70,19 @@ namespace plate
 
             for (size_t i = 0; i < (size_t) numTaps; ++i)
                 taps[i] = juce::jlimit (0, juce::jmax (0, length - 1), offsets[i]);
+
+            mirror (0, ringLength());
         }
 
         void clear() noexcept
         {
-            std::fill (data, data + maximumLineLength, 0.0f);
+            std::fill (data, data + lineStorage, 0.0f);
         }
 
         /** Clears only the part the current length uses: what lies beyond is never read. */
         void clearUsed() noexcept
         {
-            std::fill (data, data + ringLength(), 0.0f);
+            std::fill (data, data + ringLength() + mirrorLength(), 0.0f);
         }
 
         /** The sample the next call to process() returns. */
@@ -84,6 +93,7 @@ namespace plate
         {
             const auto y = data[writeIndex];
             data[writeIndex] = x;
+            mirror (writeIndex, 1);
             advance();
             return y;
         }
@@ -114,49 +124,68 @@ namespace plate
             the sample written this many samples before the one just written. */
         int tapDelay (int i) const noexcept { return ringLength() - 1 - taps[(size_t) i]; }
 
-        /** Whether read (delay, ...) for a run of `count` samples can be done before the run is
-            written (the samples it needs are all older than the run); if not, it must be done
-            after. One of the two always holds when the ring is at least twice the run. */
+        /** Whether a run of `count` samples can read `delay` back before it is written, the
+            samples it needs all being older than the run. If not, it can read them once the run
+            is written as long as delay + count <= ring length. */
         static bool readsBeforeWrites (int delay, int count) noexcept { return delay >= count; }
 
-        /** Whether a run of `count` samples can read `delay` back at all, before or after its writes. */
-        bool canRead (int delay, int count) const noexcept
+        /** For each of the next samples, up to a run, the sample written `delay` samples before
+            it (0 <= delay <= ring length), as one array. It holds until the line is written. */
+        const float* delayed (int delay) const noexcept
         {
-            return readsBeforeWrites (delay, count) || delay <= ringLength() - count;
+            return at (writeIndex - delay);
         }
 
-        /** Copies into dest, for each of the next count samples, the sample written `delay`
-            samples before it (0 <= delay <= ring length). Call it before writing the run when
-            readsBeforeWrites (delay, count), otherwise after. */
-        void read (int delay, float* dest, int count) const noexcept
+        /** The same for each of the count samples just written. */
+        const float* delayedJustWritten (int delay, int count) const noexcept
+        {
+            jassert (delay + count <= ringLength());
+            return at (writeIndex - count - delay);
+        }
+
+        /** What the next calls of process() would return, as one array. */
+        const float* frontRun() const noexcept { return data + writeIndex; }
+
+        /** Where the next samples are to be written, as one array; commit() them after. Writing
+            there replaces what frontRun() gave. */
+        float* writeSpan() noexcept { return data + writeIndex; }
+
+        /** Takes in the count samples just put at writeSpan(), as count calls of process()
+            would have stored them; count <= the longest run. */
+        void commit (int count) noexcept
         {
             const auto ring = ringLength();
-            auto start = writeIndex - delay;
+            const auto end = writeIndex + count;
 
-            if (start < 0)
-                start += ring;
+            // What went past the ring's end belongs at its start; what went to its start also
+            // belongs after its end.
+            if (end > ring)
+                std::copy (data + ring, data + end, data);
 
-            forEachPiece (start, count, ring, [this, dest] (int from, int offset, int n)
-            {
-                std::copy (data + from, data + from + n, dest + offset);
-            });
-        }
-
-        /** What the next count calls of process() would return; count <= ring length. */
-        void readFront (float* dest, int count) const noexcept { read (ringLength(), dest, count); }
-
-        /** Stores count samples, as count calls of process() would; count <= ring length. */
-        void write (const float* source, int count) noexcept
-        {
-            forEachPiece (writeIndex, count, ringLength(), [this, source] (int from, int offset, int n)
-            {
-                std::copy (source + offset, source + offset + n, data + from);
-            });
-
+            mirror (writeIndex, juce::jmin (count, ring - writeIndex));
             advanceBy (count);
         }
 
     protected:
+        /** How much of the ring's start is copied after its end: enough for any run. */
+        int mirrorLength() const noexcept { return juce::jmin (ringLength(), maximumRun); }
+
+        /** Copies what was just written at ring indices [from, from + n) to the copy of the
+            ring's start, where it falls there. */
+        void mirror (int from, int n) noexcept
+        {
+            const auto end = juce::jmin (from + n, mirrorLength());
+
+            if (from < end)
+                std::copy (data + from, data + end, data + ringLength() + from);
+        }
+
+        /** The stretch from ring index start, which may lie up to one ring below 0. */
+        const float* at (int start) const noexcept
+        {
+            return data + (start < 0 ? start + ringLength() : start);
+        }
+
         void advance() noexcept
         {
             if (++writeIndex >= length)
@@ -190,11 +219,13 @@ namespace plate
             const auto d = this->data[this->writeIndex];
             const auto y = -gain * x + d;
             this->data[this->writeIndex] = y * gain + x;
+            this->mirror (this->writeIndex, 1);
             this->advance();
             return y;
         }
 
-        /** Processes a run at the set gain; count <= ring length, input and output distinct. */
+        /** Processes a run at the set gain; count <= the longest run, input and output distinct
+            from each other and from the ring. */
         void process (const float* input, float* output, int count) noexcept
         {
             const auto g = gain;
@@ -213,22 +244,19 @@ namespace plate
         template <typename GainAt>
         void processRun (const float* input, float* output, int count, GainAt gainAt) noexcept
         {
-            forEachPiece (this->writeIndex, count, this->ringLength(), [&] (int from, int offset, int n)
+            auto* __restrict ring = this->writeSpan();
+            const auto* __restrict x = input;
+            auto* __restrict y = output;
+
+            for (int j = 0; j < count; ++j)
             {
-                auto* __restrict ring = this->data + from;
-                const auto* __restrict x = input + offset;
-                auto* __restrict y = output + offset;
+                const auto g = gainAt (j);
+                const auto out = -g * x[j] + ring[j];
+                ring[j] = out * g + x[j];
+                y[j] = out;
+            }
 
-                for (int j = 0; j < n; ++j)
-                {
-                    const auto g = gainAt (offset + j);
-                    const auto out = -g * x[j] + ring[j];
-                    ring[j] = out * g + x[j];
-                    y[j] = out;
-                }
-            });
-
-            this->advanceBy (count);
+            this->commit (count);
         }
 
         float gain = 0.5f;
@@ -237,14 +265,18 @@ namespace plate
     using InputAllpass = TappedAllpass<0>;
     using MultiTapDelay = TappedDelay<7>;
 
-    /** A delay whose length may change every sample; 0 and 1 both delay by one sample. */
+    /** A delay whose length may change every sample; 0 and 1 both delay by one sample. As its
+        length moves under it, it keeps no copy of its start: it is only used through process(). */
     class PreDelay : public TappedDelay<0>
     {
     public:
         float process (float x, int newLength) noexcept
         {
             length = clampLength (newLength);
-            return TappedDelay<0>::process (x);
+            const auto y = data[writeIndex];
+            data[writeIndex] = x;
+            advance();
+            return y;
         }
 
         /** Processes a run with a length for each sample. The write index follows each length
@@ -266,11 +298,49 @@ namespace plate
             writeIndex = index;
             length = clampLength (lengths[count - 1]);
         }
+
+        /** Processes a run at one length, as count calls of process (x, newLength) would. */
+        void process (const float* input, int newLength, float* output, int count) noexcept
+        {
+            // Just after the line shrank the write index may lie past its end: the first
+            // sample reads there and wraps.
+            if (writeIndex >= juce::jmax (1, clampLength (newLength)))
+            {
+                *output++ = process (*input++, newLength);
+
+                if (--count == 0)
+                    return;
+            }
+
+            length = clampLength (newLength);
+            const auto ring = ringLength();
+            const auto held = juce::jmin (count, ring);
+
+            // The first samples out are what the ring holds; a delay shorter than the run gives
+            // the rest straight from the input.
+            forEachPiece (writeIndex, held, ring, [this, output] (int from, int offset, int n)
+            {
+                std::copy (data + from, data + from + n, output + offset);
+            });
+
+            std::copy (input, input + count - held, output + held);
+
+            // The ring keeps the last of the input, each sample where its own write would have
+            // put it. The ring may be shorter than the run, hence the remainders (once a run).
+            const auto* kept = input + count - held;
+            forEachPiece ((writeIndex + count - held) % ring, held, ring, [this, kept] (int from, int offset, int n)
+            {
+                std::copy (kept + offset, kept + offset + n, data + from);
+            });
+
+            writeIndex = (writeIndex + count) % ring;
+        }
     };
 
     /** Critically damped two-pole low-passes, run four times per sample on the held input so
         that they stay well behaved close to the top of the audio band. The lanes are separate
-        filters with their own cutoffs, processed side by side so that their recursions overlap.
+        filters with their own cutoffs, processed side by side as one vector so that their
+        recursions overlap.
 
         One pass, with u = input - low and band b, is
             u' = u - f b - e,    b' = f u' + (1 - 2f) b        (e = 1e-25, see below)
@@ -310,15 +380,22 @@ namespace plate
 
         void clear() noexcept
         {
-            low.fill (0.0f);
-            band.fill (0.0f);
+            low = Vector {};
+            band = Vector {};
         }
 
         /** Filters one sample per lane in place, leaving each lane's low-pass output. */
         void process (Lanes& x) noexcept
         {
-            for (size_t lane = 0; lane < (size_t) lanes; ++lane)
-                x[lane] = step (lane, x[lane], low[lane], band[lane]);
+            Vector in {};
+
+            for (int lane = 0; lane < lanes; ++lane)
+                in[lane] = x[(size_t) lane];
+
+            const auto out = step (in, low, band);
+
+            for (int lane = 0; lane < lanes; ++lane)
+                x[(size_t) lane] = out[lane];
         }
 
         float process (float x) noexcept
@@ -333,11 +410,22 @@ namespace plate
         void process (const std::array<const float*, (size_t) lanes>& input,
                       const std::array<float*, (size_t) lanes>& output, int count) noexcept
         {
+            // Everything the recursion touches is a local, so that it stays in registers.
+            const auto coefficients = *this;
             auto l = low, b = band;
 
             for (int j = 0; j < count; ++j)
-                for (size_t lane = 0; lane < (size_t) lanes; ++lane)
-                    output[lane][j] = step (lane, input[lane][j], l[lane], b[lane]);
+            {
+                Vector in {};
+
+                for (int lane = 0; lane < lanes; ++lane)
+                    in[lane] = input[(size_t) lane][j];
+
+                const auto out = coefficients.step (in, l, b);
+
+                for (int lane = 0; lane < lanes; ++lane)
+                    output[(size_t) lane][j] = out[lane];
+            }
 
             low = l;
             band = b;
@@ -347,18 +435,23 @@ namespace plate
         float getCoefficient (int lane = 0) const noexcept { return f[(size_t) lane]; }
 
     private:
+        // One value per lane, worked on lane by lane with the plain operators (GCC and Clang);
+        // lanes past the last ones in use idle at zero.
+        using Vector = float __attribute__ ((vector_size (16)));
+        static_assert (lanes >= 1 && lanes <= 4, "the lanes fill one vector of four");
+
         // Cutoff over filter rate: the recursion is stable with damping 2 below about 0.136.
         static constexpr float stableCutoffRatio = 0.1125f;
 
         // The tiny offset each pass adds keeps the recursion out of denormals as it decays.
         static constexpr double denormalGuard = 1.0e-25;
 
-        /** One audio sample: the four passes at once. */
-        float step (size_t lane, float x, float& l, float& b) const noexcept
+        /** One audio sample of every lane: the four passes at once. */
+        Vector step (Vector x, Vector& l, Vector& b) const noexcept
         {
             const auto u = x - l;
-            const auto nextU = uFromU[lane] * u + (uFromBand[lane] * b + uOffset[lane]);
-            b = bandFromU[lane] * u + (bandFromBand[lane] * b + bandOffset[lane]);
+            const auto nextU = uFromU * u + (uFromBand * b + uOffset);
+            b = bandFromU * u + (bandFromBand * b + bandOffset);
             l = x - nextU;
             return l;
         }
@@ -373,8 +466,8 @@ namespace plate
             // One pass as a matrix on (u, b) and an offset; four passes are its fourth power,
             // and the offsets carried through the passes that follow them.
             const auto g = (double) f[(size_t) lane];
-            Matrix pass { 1.0, -g, g, 1.0 - 2.0 * g - g * g };
-            const std::array<double, 2> passOffset { -denormalGuard, -g * denormalGuard };
+            const Matrix pass { 1.0, -g, g, 1.0 - 2.0 * g - g * g };
+            const Pair passOffset { -denormalGuard, -g * denormalGuard };
 
             auto total = pass;
             auto offset = passOffset;
@@ -385,16 +478,16 @@ namespace plate
                 total = multiply (pass, total);
             }
 
-            const auto l = (size_t) lane;
-            uFromU[l] = (float) total[0];
-            uFromBand[l] = (float) total[1];
-            bandFromU[l] = (float) total[2];
-            bandFromBand[l] = (float) total[3];
-            uOffset[l] = (float) offset[0];
-            bandOffset[l] = (float) offset[1];
+            uFromU[lane] = (float) total[0];
+            uFromBand[lane] = (float) total[1];
+            bandFromU[lane] = (float) total[2];
+            bandFromBand[lane] = (float) total[3];
+            uOffset[lane] = (float) offset[0];
+            bandOffset[lane] = (float) offset[1];
         }
 
         using Matrix = std::array<double, 4>; // row by row
+        using Pair = std::array<double, 2>;
 
         static Matrix multiply (const Matrix& a, const Matrix& b) noexcept
         {
@@ -402,21 +495,18 @@ namespace plate
                      a[2] * b[0] + a[3] * b[2], a[2] * b[1] + a[3] * b[3] };
         }
 
-        static std::array<double, 2> apply (const Matrix& m, const std::array<double, 2>& v) noexcept
+        static Pair apply (const Matrix& m, const Pair& v) noexcept
         {
             return { m[0] * v[0] + m[1] * v[1], m[2] * v[0] + m[3] * v[1] };
         }
 
-        static std::array<double, 2> add (const std::array<double, 2>& a, const std::array<double, 2>& b) noexcept
-        {
-            return { a[0] + b[0], a[1] + b[1] };
-        }
+        static Pair add (const Pair& a, const Pair& b) noexcept { return { a[0] + b[0], a[1] + b[1] }; }
 
         float rate = 176400.0f;
         Lanes cutoff = filled (1000.0f);
-        Lanes f = filled (0.0f);
-        Lanes uFromU {}, uFromBand {}, bandFromU {}, bandFromBand {}, uOffset {}, bandOffset {};
-        Lanes low {}, band {};
+        Lanes f {};
+        Vector uFromU {}, uFromBand {}, bandFromU {}, bandFromBand {}, uOffset {}, bandOffset {};
+        Vector low {}, band {};
 
         static Lanes filled (float value) noexcept
         {

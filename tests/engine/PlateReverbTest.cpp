@@ -144,7 +144,7 @@ namespace
 //==============================================================================
 TEST (PlateReverbLines, DelayAndTapsReadWhereTheyShould)
 {
-    std::vector<float> storage (plate::maximumLineLength);
+    std::vector<float> storage (plate::lineStorage);
     plate::TappedDelay<3> line;
     line.attach (storage.data());
     line.restart (10, { 0, 3, 9 });
@@ -175,7 +175,7 @@ TEST (PlateReverbLines, DelayAndTapsReadWhereTheyShould)
 
 TEST (PlateReverbLines, PreDelayOfZeroOrOneDelaysByOneSampleAndSurvivesShrinking)
 {
-    std::vector<float> storage (plate::maximumLineLength);
+    std::vector<float> storage (plate::lineStorage);
     plate::PreDelay line;
     line.attach (storage.data());
 
@@ -213,7 +213,7 @@ TEST (PlateReverbLines, PreDelayOfZeroOrOneDelaysByOneSampleAndSurvivesShrinking
 
 TEST (PlateReverbLines, AllpassKeepsTheEnergyOfAnImpulse)
 {
-    std::vector<float> storage (plate::maximumLineLength);
+    std::vector<float> storage (plate::lineStorage);
 
     for (const auto gain : { 0.4f, 0.625f, 0.75f })
     {
@@ -268,6 +268,156 @@ TEST (PlateReverbLines, FilterCoefficientGainAndStability)
             largest = juce::jmax (largest, std::abs (filter.process (random.nextFloat() * 2.0f - 1.0f)));
 
         EXPECT_LT (largest, 10.0f) << audioRate;
+    }
+}
+
+TEST (PlateReverbLines, RunsMatchSampleBySample)
+{
+    // Two copies of an allpass with taps and a plain delay, one run sample by sample, one in runs
+    // of varying length, at ring lengths below, near and above the longest run.
+    for (const auto ringLength : { 1, 2, 5, 37, plate::maximumRun + 3, 1000 })
+    {
+        std::vector<float> storage ((size_t) plate::lineStorage * 4);
+        plate::TappedAllpass<3> allpass, allpassRuns;
+        plate::TappedDelay<3> delay, delayRuns;
+        plate::TappedDelay<3>* lines[] = { &allpass, &allpassRuns, &delay, &delayRuns };
+
+        for (size_t i = 0; i < 4; ++i)
+        {
+            lines[i]->attach (storage.data() + i * (size_t) plate::lineStorage);
+            lines[i]->clear();
+            lines[i]->restart (ringLength, { 0, ringLength / 3, ringLength / 2 });
+        }
+
+        // As the reverb runs them: no longer than the ring or than any tap reaches back, and at
+        // least one sample, whose write the shortest rings' taps then read.
+        auto longest = juce::jmin (plate::maximumRun, ringLength);
+
+        for (int t = 0; t < 3; ++t)
+            longest = juce::jmin (longest, juce::jmax (1, delay.tapDelay (t)));
+
+        juce::Random random (ringLength);
+
+        for (int done = 0; done < 3000;)
+        {
+            const auto count = 1 + random.nextInt (longest);
+            std::vector<float> input ((size_t) count), gains ((size_t) count), expected ((size_t) count * 5);
+
+            for (int j = 0; j < count; ++j)
+            {
+                input[(size_t) j] = random.nextFloat() * 2.0f - 1.0f;
+                gains[(size_t) j] = 0.25f + 0.25f * random.nextFloat();
+                allpass.setGain (gains[(size_t) j]);
+                expected[(size_t) j * 5] = allpass.process (input[(size_t) j]);
+                expected[(size_t) j * 5 + 1] = delay.process (input[(size_t) j]);
+
+                for (int t = 0; t < 3; ++t)
+                    expected[(size_t) j * 5 + 2 + (size_t) t] = t < 2 ? allpass.tap (t) : delay.tap (t);
+            }
+
+            // Taps are read before the run is written where they reach back far enough, else after.
+            const auto tapOf = [count] (const plate::TappedDelay<3>& line, int t, bool justWritten) -> const float*
+            {
+                const auto d = line.tapDelay (t);
+
+                if (plate::TappedDelay<3>::readsBeforeWrites (d, count) == justWritten)
+                    return nullptr;
+
+                return justWritten ? line.delayedJustWritten (d, count) : line.delayed (d);
+            };
+
+            std::vector<float> taps ((size_t) count * 3);
+            const auto collect = [&] (bool justWritten)
+            {
+                for (int t = 0; t < 3; ++t)
+                    if (const auto* at = tapOf (t < 2 ? (const plate::TappedDelay<3>&) allpassRuns : delayRuns, t, justWritten))
+                        std::copy (at, at + count, taps.begin() + t * count);
+            };
+
+            collect (false);
+            const std::vector<float> delayed (delayRuns.frontRun(), delayRuns.frontRun() + count);
+            std::vector<float> output ((size_t) count);
+            allpassRuns.process (input.data(), gains.data(), output.data(), count);
+            std::copy (input.begin(), input.end(), delayRuns.writeSpan());
+            delayRuns.commit (count);
+            collect (true);
+
+            for (int j = 0; j < count; ++j)
+            {
+                ASSERT_EQ (output[(size_t) j], expected[(size_t) j * 5]) << ringLength << " " << done + j;
+                ASSERT_EQ (delayed[(size_t) j], expected[(size_t) j * 5 + 1]) << ringLength << " " << done + j;
+
+                for (int t = 0; t < 3; ++t)
+                    ASSERT_EQ (taps[(size_t) (t * count + j)], expected[(size_t) j * 5 + 2 + (size_t) t]) << ringLength << " tap " << t;
+            }
+
+            done += count;
+        }
+    }
+}
+
+TEST (PlateReverbLines, PreDelayAndFilterRunsMatchSampleBySample)
+{
+    std::vector<float> storage ((size_t) plate::lineStorage * 2);
+    plate::PreDelay single, runs;
+    single.attach (storage.data());
+    runs.attach (storage.data() + plate::lineStorage);
+
+    for (auto* line : { &single, &runs })
+    {
+        line->clear();
+        line->restart (0);
+    }
+
+    // Lengths shorter and longer than a run, and a shrink that leaves the write index past the end.
+    juce::Random random (5);
+    std::vector<float> input (300), output (300);
+
+    for (const auto length : { 0, 1, 7, 200, 250, 3, 3, 0 })
+    {
+        for (auto& x : input)
+            x = random.nextFloat();
+
+        const auto count = 1 + random.nextInt (300);
+        runs.process (input.data(), length, output.data(), count);
+
+        for (int j = 0; j < count; ++j)
+            ASSERT_EQ (output[(size_t) j], single.process (input[(size_t) j], length)) << length << " " << j;
+
+        ASSERT_EQ (runs.getWriteIndex(), single.getWriteIndex()) << length;
+    }
+
+    plate::StateVariableFilter<4> filter, filterRuns;
+
+    for (auto* f : { &filter, &filterRuns })
+    {
+        f->setSampleRate (4.0f * 44100.0f);
+
+        for (int lane = 0; lane < 4; ++lane)
+            f->setCutoff (lane, 200.0f + 5000.0f * (float) lane);
+    }
+
+    std::array<std::vector<float>, 4> in, out;
+
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        in[(size_t) lane].resize (500);
+        out[(size_t) lane].resize (500);
+
+        for (auto& x : in[(size_t) lane])
+            x = random.nextFloat() * 2.0f - 1.0f;
+    }
+
+    filterRuns.process ({ in[0].data(), in[1].data(), in[2].data(), in[3].data() },
+                        { out[0].data(), out[1].data(), out[2].data(), out[3].data() }, 500);
+
+    for (size_t j = 0; j < 500; ++j)
+    {
+        plate::StateVariableFilter<4>::Lanes x { in[0][j], in[1][j], in[2][j], in[3][j] };
+        filter.process (x);
+
+        for (size_t lane = 0; lane < 4; ++lane)
+            ASSERT_EQ (out[lane][j], x[lane]) << lane << " " << j;
     }
 }
 
@@ -616,25 +766,30 @@ namespace golden
         return cases;
     }
 
+    /** The impulse and the noise burst come twice, at the start and three quarters in, so that
+        the last of the automation has something to work on. */
     juce::AudioBuffer<float> makeInput (Signal signal, double sampleRate, int numSamples)
     {
         juce::AudioBuffer<float> buffer (2, numSamples);
         buffer.clear();
+        juce::Random random (7);
 
-        if (signal == impulseSignal)
+        for (const auto start : { 0, numSamples * 3 / 4 })
         {
-            buffer.setSample (0, 0, 1.0f);
-            buffer.setSample (1, 10, -0.5f);
+            if (signal == impulseSignal)
+            {
+                buffer.setSample (0, start, 1.0f);
+                buffer.setSample (1, start + 10, -0.5f);
+            }
+            else if (signal == noiseBurst)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = start; i < start + (int) (0.05 * sampleRate); ++i)
+                        buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+            }
         }
-        else if (signal == noiseBurst)
-        {
-            juce::Random random (7);
 
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < (int) (0.05 * sampleRate); ++i)
-                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
-        }
-        else
+        if (signal == decayingSine)
         {
             for (int i = 0; i < numSamples; ++i)
             {
@@ -648,7 +803,8 @@ namespace golden
     }
 
     /** Renders a case in place, block by block. The automated cases start away from the defaults
-        and move the pre-delay, the size and the glides twice while the tail rings. */
+        and change twice: a third of the way in every glide moves far while the tank is full, and
+        two thirds in the pre-delay moves again and the tank is cleared to its smallest size. */
     juce::AudioBuffer<float> render (const Case& c)
     {
         PlateReverb reverb;
@@ -661,8 +817,10 @@ namespace golden
         const Changes start { { PlateReverb::damping, 0.3f }, { PlateReverb::decayDiffusion, 0.6f }, { PlateReverb::bandwidth, 0.6f },
                               { PlateReverb::decay, 0.7f }, { PlateReverb::preDelay, 0.15f }, { PlateReverb::size, 0.8f },
                               { PlateReverb::outputGain, 0.8f }, { PlateReverb::mix, 0.6f }, { PlateReverb::balance, 0.5f } };
-        const Changes first { { PlateReverb::preDelay, 0.05f }, { PlateReverb::size, 0.3f }, { PlateReverb::decay, 0.5f }, { PlateReverb::mix, 0.9f } };
-        const Changes second { { PlateReverb::preDelay, 0.1f }, { PlateReverb::damping, 0.5f }, { PlateReverb::bandwidth, 0.9f } };
+        const Changes first { { PlateReverb::preDelay, 0.05f }, { PlateReverb::decay, 1.0f }, { PlateReverb::damping, 0.0f },
+                              { PlateReverb::bandwidth, 0.3f }, { PlateReverb::mix, 0.9f } };
+        const Changes second { { PlateReverb::preDelay, 0.1f }, { PlateReverb::size, 0.0f }, { PlateReverb::damping, 1.0f },
+                               { PlateReverb::bandwidth, 0.9f }, { PlateReverb::decay, 0.2f } };
 
         if (c.automated)
             for (const auto& [index, value] : start)
@@ -796,6 +954,6 @@ TEST (PlateReverb, OutputMatchesTheRecordedFixture)
     }
 
     EXPECT_EQ (at, expected.size());
-    RecordProperty ("worst_sample_error", std::to_string (worstSample));
-    RecordProperty ("worst_sum_error", std::to_string (worstSum));
+    RecordProperty ("worst_sample_error", juce::String (worstSample, 3, true).toStdString());
+    RecordProperty ("worst_sum_error", juce::String (worstSum, 3, true).toStdString());
 }
