@@ -47,6 +47,7 @@ TamborellAudioProcessor::TamborellAudioProcessor()
 {
     setPresetName ("(Init)");
     setBypassed (false);
+    lookAndFeel = std::make_unique<vortel::VortelLookAndFeel>();
 
     // Everything the audio thread writes into is sized here, once.
     prepareWorkBuffers (maxChunkSize);
@@ -244,6 +245,10 @@ void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& hostBuffer
 
     if (wrapperType == wrapperType_VST3)
         numSamples = juce::jlimit (0, juce::jmax (0, getBlockSize()), numSamples);
+
+    // The window's play button asks for a fresh start; the clock is the audio thread's alone.
+    if (sequencerRestartRequested.exchange (false))
+        arpeggiator.reset();
 
     // Transport: a host without a play head, or without a position, counts as stopped at
     // 120 BPM in 4/4 at position 0.

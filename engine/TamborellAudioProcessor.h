@@ -16,6 +16,7 @@
 #include "VortelProcessor.h"
 #include "VortelSettings.h"
 #include "ui_kit/SharedData.h"
+#include "ui_kit/VortelLookAndFeel.h"
 #include <map>
 
 class TamborellAudioProcessor : public VortelProcessor,
@@ -180,6 +181,7 @@ public:
     std::atomic<bool> startWithKey { false };
     std::atomic<bool> detectNoteOff { false };
     std::atomic<bool> arpReset { true };
+    std::atomic<bool> sequencerRestartRequested { false }; // the sequencer starts over at step 0
     std::atomic<int> stepCount { tamborell::numSteps };
     Arpeggiator arpeggiator;
     std::atomic<bool> gridChanged { false };
@@ -189,6 +191,7 @@ public:
     LinearRamp reverbAmount;
     DriveStage drive;
     MidiLearnMap midiLearn { *this };
+    std::unique_ptr<vortel::VortelLookAndFeel> lookAndFeel; // for the editor and its menus
     std::shared_ptr<SharedData> sharedData { SharedData::getInstance() };
 
     /** The longest stretch rendered in one go; longer host blocks are split. */

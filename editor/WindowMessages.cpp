@@ -1,0 +1,108 @@
+// What the window does with its controls' context-menu messages: parameter locks, which the
+// processor keeps for presets and the plug-in state, and MIDI learn for parameter buttons.
+#include "TamborellPluginWindow.h"
+#include "engine/TamborellAudioProcessor.h"
+
+void TamborellPluginWindow::actionListenerCallback (const juce::String& message)
+{
+    if (message == "LockParameterUpdate")
+    {
+        storeParameterLocks();
+    }
+    else if (message == "LockParameterAll" || message == "unLockParameterAll")
+    {
+        setAllLocked (message == "LockParameterAll");
+        storeParameterLocks();
+    }
+    else if (message == "midiLearning" || message == "midiLearnCancel" || message == "removeMidiLearned")
+    {
+        // Only parameter buttons offer learning, and only Bypass is one.
+        const auto index = indexOfParameter (bypassButton.getParameter());
+
+        if (index < 0)
+            return;
+
+        auto& map = processor->midiLearn;
+
+        if (message == "midiLearning")
+        {
+            // The next controller the audio thread sees takes the parameter.
+            map.learnRequest = index;
+            armedLearnParameter = index;
+        }
+        else if (message == "midiLearnCancel")
+        {
+            auto expected = index;
+            map.learnRequest.compare_exchange_strong (expected, -1);
+            armedLearnParameter = -1;
+        }
+        else
+        {
+            map.assign (index, -1); // a controller outside 0..127 removes the mapping
+        }
+
+        followMidiLearn();
+    }
+}
+
+void TamborellPluginWindow::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+}
+
+void TamborellPluginWindow::setAllLocked (bool shouldBeLocked)
+{
+    for (auto* knob : knobs)
+        knob->setLocked (shouldBeLocked);
+
+    // A parameter button that is not lockable stays locked whatever is asked.
+    for (auto* button : parameterButtons)
+        button->setLocked (shouldBeLocked);
+}
+
+void TamborellPluginWindow::storeParameterLocks()
+{
+    juce::StringArray names;
+
+    for (auto* knob : knobs)
+        if (auto* parameter = knob->getParameter(); parameter != nullptr && knob->lockable && knob->locked)
+            names.add (parameter->getName (50));
+
+    for (auto* button : parameterButtons)
+        if (auto* parameter = button->getParameter(); parameter != nullptr && button->locked)
+            names.add (parameter->getName (50));
+
+    processor->setParameterLockText (names.joinIntoString ("|"));
+}
+
+void TamborellPluginWindow::followMidiLearn()
+{
+    // The learn state a button shows follows the processor's map: a request that the audio
+    // thread resolved (or someone else replaced) ends the learning, and a controller learned or
+    // removed elsewhere shows in the menu.
+    const auto request = processor->midiLearn.learnRequest.load();
+
+    for (auto* button : parameterButtons)
+    {
+        if (! button->midiLearnable)
+            continue;
+
+        const auto index = indexOfParameter (button->getParameter());
+
+        if (index < 0)
+            continue;
+
+        if (button->learnState == 1 && (armedLearnParameter != index || request == index))
+            continue; // still learning, or the request is not posted yet
+
+        if (armedLearnParameter == index)
+            armedLearnParameter = -1;
+
+        const auto controller = processor->midiLearn.getControllerFor (index);
+
+        if (controller != button->learnedCC || button->learnState != (controller >= 0 ? 2 : 0))
+        {
+            button->learnedCC = controller;
+            button->learnState = controller >= 0 ? 2 : 0;
+        }
+    }
+}
