@@ -4,6 +4,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <clap/ext/timer-support.h>
 
@@ -19,6 +20,24 @@ namespace tamborell::clap
         int ignoreXError (::Display*, XErrorEvent*)
         {
             return 0;
+        }
+
+        // JUCE reads its X connection when the socket has data, but an XSync (the error trap's,
+        // or one inside JUCE's window code) moves the events that have arrived into Xlib's queue,
+        // where no poll sees them: left there, pointer presses and exposes would wait for the next
+        // event to arrive, and the last ones of a drag for ever. This hands them to JUCE.
+        void dispatchQueuedXEvents()
+        {
+            auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+            auto* xDisplay = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+
+            if (xDisplay == nullptr)
+                return;
+
+            auto* x11 = juce::X11Symbols::getInstance();
+
+            if (x11->xEventsQueued (xDisplay, QueuedAlready) > 0)
+                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x11->xConnectionNumber (xDisplay));
         }
     }
 
@@ -104,6 +123,7 @@ namespace tamborell::clap
         // window-manager property), not only while a window is put up.
         const ScopedXErrorTrap trap;
         (*impl->hostLoop)->processPendingEvents();
+        dispatchQueuedXEvents();
         return true;
     }
 }

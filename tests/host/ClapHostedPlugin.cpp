@@ -1,11 +1,14 @@
 // CLAP through a small loader of our own: the module's entry and factory, a host that offers
-// thread-check, params, state, timer-support, latency, audio-ports and note-ports, and the
-// plug-in's lifecycle from init to destroy. The host is single-threaded: it says "audio thread"
+// thread-check, params, state, timer-support, latency, audio-ports, note-ports and gui, and the
+// plug-in's lifecycle from init to destroy. The plug-in's timers run from idle() and from JUCE's
+// message loop in this process, so an editor keeps working while a test pumps that loop. The host is single-threaded: it says "audio thread"
 // while it is inside start_processing, process, an active flush or stop_processing.
 #include "HostedPlugin.h"
+#include "HostWindow.h"
 
 #include <clap/entry.h>
 #include <clap/ext/audio-ports.h>
+#include <clap/ext/gui.h>
 #include <clap/ext/latency.h>
 #include <clap/ext/note-ports.h>
 #include <clap/ext/params.h>
@@ -163,7 +166,8 @@ namespace tamborell::testhost
             int count = 0;
         };
 
-        class ClapHostedPlugin final : public HostedPlugin
+        class ClapHostedPlugin final : public HostedPlugin,
+                                       private juce::Timer
         {
         public:
             explicit ClapHostedPlugin (std::shared_ptr<ClapModule> loadedModule)
@@ -183,9 +187,12 @@ namespace tamborell::testhost
 
             ~ClapHostedPlugin() override
             {
+                stopTimer();
+
                 if (plugin == nullptr)
                     return;
 
+                closeEditor();
                 stopAndDeactivate();
                 plugin->destroy (plugin);
             }
@@ -229,8 +236,15 @@ namespace tamborell::testhost
                 audioPorts = extension<clap_plugin_audio_ports_t> (CLAP_EXT_AUDIO_PORTS);
                 notePorts = extension<clap_plugin_note_ports_t> (CLAP_EXT_NOTE_PORTS);
                 timerSupport = extension<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
+                gui = extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
 
                 scanParameters();
+
+                // JUCE's message loop of this process, whoever pumps it, runs the plug-in's
+                // timers and main-thread callbacks too, as a DAW's run loop does.
+                if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+                    startTimer (5);
+
                 return true;
             }
 
@@ -395,6 +409,99 @@ namespace tamborell::testhost
 
             void idle() override
             {
+                runMainThreadWork();
+            }
+
+            //==============================================================================
+            bool openEditor (int screenX, int screenY) override
+            {
+                if (window != nullptr)
+                    return true;
+
+                if (gui == nullptr || ! gui->is_api_supported (plugin, CLAP_WINDOW_API_X11, false)
+                    || ! gui->create (plugin, CLAP_WINDOW_API_X11, false))
+                    return false;
+
+                // Our windows are drawn at the display's own scale.
+                gui->set_scale (plugin, 1.0);
+
+                uint32_t width = 0, height = 0;
+
+                if (! gui->get_size (plugin, &width, &height))
+                {
+                    gui->destroy (plugin);
+                    return false;
+                }
+
+                window = std::make_unique<HostWindow> (screenX, screenY, (int) width, (int) height);
+                window->open();
+
+                clap_window_t parent {};
+                parent.api = CLAP_WINDOW_API_X11;
+                parent.x11 = window->getNativeWindow();
+
+                if (! gui->set_parent (plugin, &parent))
+                {
+                    closeEditor();
+                    return false;
+                }
+
+                gui->show (plugin);
+                waitForEditorToSettle (*this);
+                return true;
+            }
+
+            bool isEditorOpen() const override { return window != nullptr; }
+
+            std::optional<EditorBounds> getEditorBounds() override
+            {
+                if (window == nullptr)
+                    return std::nullopt;
+
+                return window->getEditorBounds();
+            }
+
+            EditorBounds requestEditorSize (int width, int height) override
+            {
+                if (window == nullptr)
+                    return {};
+
+                // As a host does when its window's frame is dragged: the plug-in adjusts the
+                // size, the window takes the adjusted one, and the plug-in is told it.
+                if (gui->can_resize (plugin))
+                {
+                    auto w = (uint32_t) std::max (1, width), h = (uint32_t) std::max (1, height);
+
+                    if (gui->adjust_size (plugin, &w, &h))
+                    {
+                        window->setSize ((int) w, (int) h);
+                        gui->set_size (plugin, w, h);
+                    }
+                }
+
+                waitForEditorToSettle (*this);
+                return window->getEditorBounds();
+            }
+
+            void closeEditor() override
+            {
+                if (window == nullptr)
+                    return;
+
+                gui->hide (plugin);
+                gui->destroy (plugin);
+                window.reset();
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            }
+
+        private:
+            void timerCallback() override
+            {
+                runMainThreadWork();
+            }
+
+            void runMainThreadWork()
+            {
                 const auto now = std::chrono::steady_clock::now();
                 std::vector<clap_id> due;
 
@@ -460,8 +567,8 @@ namespace tamborell::testhost
                     state->load (plugin, &stream);
             }
 
-        private:
-            struct Timer
+            //==============================================================================
+            struct HostTimer
             {
                 clap_id id;
                 uint32_t periodMs;
@@ -597,9 +704,27 @@ namespace tamborell::testhost
                     {
                         auto& all = self (h)->timers;
                         const auto before = all.size();
-                        all.erase (std::remove_if (all.begin(), all.end(), [timerId] (const Timer& t) { return t.id == timerId; }), all.end());
+                        all.erase (std::remove_if (all.begin(), all.end(), [timerId] (const HostTimer& t) { return t.id == timerId; }), all.end());
                         return all.size() != before;
                     }
+                };
+
+                static const clap_host_gui_t hostGui {
+                    [] (const clap_host_t*) {},
+                    [] (const clap_host_t* h, uint32_t width, uint32_t height)
+                    {
+                        // The editor resized itself (its corner, a scale menu): the window follows.
+                        auto& window = self (h)->window;
+
+                        if (window == nullptr || width == 0 || height == 0)
+                            return false;
+
+                        window->setSize ((int) width, (int) height);
+                        return true;
+                    },
+                    [] (const clap_host_t*) { return false; },
+                    [] (const clap_host_t*) { return false; },
+                    [] (const clap_host_t*, bool) {}
                 };
 
                 static const clap_host_latency_t hostLatency { [] (const clap_host_t*) {} };
@@ -621,6 +746,7 @@ namespace tamborell::testhost
                 if (name == CLAP_EXT_STATE)          return &hostState;
                 if (name == CLAP_EXT_TIMER_SUPPORT)  return &hostTimers;
                 if (name == CLAP_EXT_LATENCY)        return &hostLatency;
+                if (name == CLAP_EXT_GUI)            return &hostGui;
                 if (name == CLAP_EXT_AUDIO_PORTS)    return &hostAudioPorts;
                 if (name == CLAP_EXT_NOTE_PORTS)     return &hostNotePorts;
                 return nullptr;
@@ -635,8 +761,10 @@ namespace tamborell::testhost
             const clap_plugin_audio_ports_t* audioPorts = nullptr;
             const clap_plugin_note_ports_t* notePorts = nullptr;
             const clap_plugin_timer_support_t* timerSupport = nullptr;
+            const clap_plugin_gui_t* gui = nullptr;
+            std::unique_ptr<HostWindow> window;
             std::vector<clap_param_info_t> parameterInfos;
-            std::vector<Timer> timers;
+            std::vector<HostTimer> timers;
             clap_id nextTimerId = 1;
             const std::thread::id mainThread = std::this_thread::get_id();
             bool inAudioContext = false, active = false, processing = false, callbackRequested = false;

@@ -46,6 +46,12 @@ namespace tamborell::testhost
         int numerator = 4, denominator = 4;
     };
 
+    /** Where the editor's window is on the screen, in pixels. */
+    struct EditorBounds
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+
     class HostedPlugin
     {
     public:
@@ -90,6 +96,23 @@ namespace tamborell::testhost
 
         /** Gives the plug-in's main-thread work its turn: timers, callbacks, pending messages. */
         virtual void idle() = 0;
+
+        /** Opens the plug-in's editor in a borderless top-level window of the host's whose top-left
+            corner is at the given screen position, as a DAW shows a plug-in window; false when
+            the plug-in has no editor or refuses to open one. Message thread, like every editor
+            call. */
+        virtual bool openEditor (int screenX, int screenY) = 0;
+
+        virtual bool isEditorOpen() const = 0;
+
+        /** The editor's window on the screen; nothing while no editor is open. */
+        virtual std::optional<EditorBounds> getEditorBounds() = 0;
+
+        /** Asks the editor for a new size as a host does when the user drags its window's frame,
+            and returns the window as it is afterwards: the size the plug-in accepted. */
+        virtual EditorBounds requestEditorSize (int width, int height) = 0;
+
+        virtual void closeEditor() = 0;
 
         /** The plug-in's own state bytes, as a host stores them in a session. */
         virtual std::vector<uint8_t> getState() = 0;

@@ -1,5 +1,6 @@
 // VST3 and VST2 through JUCE's own plug-in hosting: the same code paths a JUCE-based DAW takes.
 #include "HostedPlugin.h"
+#include "HostWindow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pluginterfaces/vst2.x/aeffectx.h>
@@ -73,6 +74,8 @@ namespace tamborell::testhost
 
             ~JuceHostedPlugin() override
             {
+                closeEditor();
+
                 if (prepared)
                     instance->releaseResources();
 
@@ -254,6 +257,65 @@ namespace tamborell::testhost
                 instance->setStateInformation (block.getData(), (int) block.getSize());
             }
 
+            //==============================================================================
+            bool openEditor (int screenX, int screenY) override
+            {
+                if (window != nullptr)
+                    return true;
+
+                if (! instance->hasEditor())
+                    return false;
+
+                // The host's side of the editor: JUCE's window that embeds the plug-in's own.
+                editor.reset (instance->createEditorIfNeeded());
+
+                if (editor == nullptr)
+                    return false;
+
+                window = std::make_unique<HostWindow> (screenX, screenY, editor->getWidth(), editor->getHeight());
+                window->setContent (editor.get());
+                window->open();
+                waitForEditorToSettle (*this);
+                return true;
+            }
+
+            bool isEditorOpen() const override { return window != nullptr; }
+
+            std::optional<EditorBounds> getEditorBounds() override
+            {
+                if (window == nullptr)
+                    return std::nullopt;
+
+                return window->getEditorBounds();
+            }
+
+            EditorBounds requestEditorSize (int width, int height) override
+            {
+                if (window == nullptr)
+                    return {};
+
+                // A VST2 host has no way to ask: the plug-in sizes its window and tells the host.
+                if (isVst3)
+                {
+                    editor->setSize (width, height);
+                    waitForEditorToSettle (*this);
+                }
+
+                return window->getEditorBounds();
+            }
+
+            void closeEditor() override
+            {
+                if (window == nullptr)
+                    return;
+
+                window->setVisible (false);
+                window->setContent (nullptr);
+                editor.reset();
+                window.reset();
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            }
+
         private:
             std::unique_ptr<juce::AudioPluginFormatManager> formats;
             std::unique_ptr<juce::AudioPluginInstance> instance;
@@ -264,6 +326,8 @@ namespace tamborell::testhost
             HostPlayHead playHead;
             juce::MidiBuffer midiScratch;
             bool prepared = false;
+            std::unique_ptr<juce::AudioProcessorEditor> editor;
+            std::unique_ptr<HostWindow> window;
         };
     }
 
