@@ -127,3 +127,26 @@ TEST (Editor, ClosingMidRebuildAndTwoEditorsAtOnceAreSafe)
     second.window().refreshSkinImages();
     EXPECT_TRUE (pumpUntil ([&] { return ! second.window().loadingOverlay.isVisible(); }));
 }
+
+TEST (Editor, AStoredScaleOrSkinOutOfRangeOpensClampedAndWithoutAVeil)
+{
+    struct Case { const char* windowSize; const char* brightness; int width, height; };
+
+    for (const auto& c : { Case { "50", "nan", 1830, 1170 }, Case { "-3", "0.2", 457, 292 },
+                           Case { "nan", "-7", 915, 585 } })
+    {
+        const juce::File settingsFile (VortelSettings().getProductSettingsFile());
+        settingsFile.getParentDirectory().createDirectory();
+        settingsFile.replaceWithText (juce::String ("<?xml version=\"1.0\"?><Tamborell_GLOBAL_SETTINGS WindowSize=\"")
+                                      + c.windowSize + "\" Brightness=\"" + c.brightness + "\"/>");
+
+        OpenEditor open;
+        EXPECT_EQ (open.editor->getWidth(), c.width) << c.windowSize;
+        EXPECT_EQ (open.editor->getHeight(), c.height) << c.windowSize;
+        EXPECT_TRUE (std::isfinite (open.processor.brightness.load())) << c.brightness;
+        EXPECT_LE (std::abs (open.processor.brightness.load()), 0.5f) << c.brightness;
+        EXPECT_FALSE (open.window().loadingOverlay.isVisible());
+
+        settingsFile.deleteFile();
+    }
+}
