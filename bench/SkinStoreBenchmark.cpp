@@ -3,6 +3,8 @@
 #include "ui_kit/SharedData.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <fstream>
+#include <unistd.h>
 
 namespace
 {
@@ -31,6 +33,15 @@ namespace
         return bytes;
     }
 
+    /** Resident bytes of this process, from the second field of /proc/self/statm. */
+    double residentBytes()
+    {
+        std::ifstream statm ("/proc/self/statm");
+        long long totalPages = 0, residentPages = 0;
+        statm >> totalPages >> residentPages;
+        return (double) residentPages * (double) sysconf (_SC_PAGESIZE);
+    }
+
     double embeddedBytes()
     {
         double bytes = 0.0;
@@ -48,8 +59,12 @@ static void skinDecode (benchmark::State& state)
         decodeAll();
 }
 
+/** "resident_growth_mb" is how much more memory the process holds after the store was made and
+    rebuilt again and again than before it was made: the current skin plus what the rebuilds left
+    with the C library. */
 static void skinRebuild (benchmark::State& state)
 {
+    const auto before = residentBytes();
     SharedData store;
     float brightness = 0.25f;
 
@@ -60,6 +75,7 @@ static void skinRebuild (benchmark::State& state)
     }
 
     state.counters["image_mb"] = imageBytes (*store.getImages()) / megabyte;
+    state.counters["resident_growth_mb"] = (residentBytes() - before) / megabyte;
 }
 
 /** Decoding alone and a rebuild on alternate iterations, so that both share the machine's state;

@@ -2,6 +2,11 @@
 #include "PluginIdentity.h"
 #include "TamborellSkin.h"
 #include <algorithm>
+#include <atomic>
+#include <numeric>
+
+#if defined (__GLIBC__)
+ #endif
 
 static_assert (TamborellSkin::namedResourceListSize == SharedData::numImages,
                "the skin embeds one picture per image index, in index order");
@@ -37,16 +42,61 @@ namespace
         return true;
     }
 
+    // What a stored channel of a premultiplied pixel becomes, for every alpha (256 values per
+    // alpha, alpha by alpha): its straight value goes through the curve and is premultiplied
+    // again. Working that out once per rebuild, with the pixel type's own conversions, spares
+    // every translucent pixel three divisions and gives exactly what converting it would.
+    std::vector<juce::uint8> makePremultipliedCurve (const Curve& curve)
+    {
+        std::vector<juce::uint8> table ((size_t) 256 * 256);
+
+        for (int alpha = 0; alpha < 256; ++alpha)
+        {
+            for (int v = 0; v < 256; ++v)
+            {
+                juce::PixelARGB pixel;
+                pixel.setARGB ((juce::uint8) alpha, (juce::uint8) v, (juce::uint8) v, (juce::uint8) v);
+                auto c = pixel.getUnpremultiplied();
+                c.setARGB (c.getAlpha(), curve[c.getRed()], curve[c.getGreen()], curve[c.getBlue()]);
+                c.premultiply();
+                table[((size_t) alpha << 8) | (size_t) v] = c.getRed();
+            }
+        }
+
+        return table;
+    }
+
+    /** Everything needed to adjust a pixel, made once per rebuild and shared by its threads. */
+    struct ColourMap
+    {
+        ColourMap (float brightness, float contrast)
+            : curve (makeCurve (brightness, contrast)), identity (isIdentity (curve))
+        {
+            if (! identity)
+                premultiplied = makePremultipliedCurve (curve);
+        }
+
+        /** The 256 results for the stored channels of pixels of this alpha. */
+        const juce::uint8* forAlpha (juce::uint8 alpha) const noexcept
+        {
+            return premultiplied.data() + ((size_t) alpha << 8);
+        }
+
+        Curve curve;
+        bool identity;
+        std::vector<juce::uint8> premultiplied;
+    };
+
     // Edits the straight (non-premultiplied) colour of every pixel; alpha stays as it was.
-    void adjust (juce::Image& image, const Curve& curve)
+    void adjust (juce::Image& image, const ColourMap& map)
     {
         // Leaving the pixels alone keeps them exactly, where a round trip through straight colour
         // could move a translucent pixel by a step.
-        if (! image.isValid() || isIdentity (curve))
+        if (! image.isValid() || map.identity)
             return;
 
         const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-        const auto map = [&curve] (juce::uint8 v) { return curve[v]; };
+        const auto& curve = map.curve;
 
         for (int y = 0; y < data.height; ++y)
         {
@@ -57,10 +107,9 @@ namespace
                 for (int x = 0; x < data.width; ++x)
                 {
                     auto& pixel = *reinterpret_cast<juce::PixelARGB*> (line + x * data.pixelStride);
-                    auto c = pixel.getUnpremultiplied();
-                    c.setARGB (c.getAlpha(), map (c.getRed()), map (c.getGreen()), map (c.getBlue()));
-                    c.premultiply();
-                    pixel = c;
+                    const auto alpha = pixel.getAlpha();
+                    const auto* row = map.forAlpha (alpha);
+                    pixel.setARGB (alpha, row[pixel.getRed()], row[pixel.getGreen()], row[pixel.getBlue()]);
                 }
             }
             else if (data.pixelFormat == juce::Image::RGB)
@@ -68,7 +117,7 @@ namespace
                 for (int x = 0; x < data.width; ++x)
                 {
                     auto& pixel = *reinterpret_cast<juce::PixelRGB*> (line + x * data.pixelStride);
-                    pixel.setARGB (255, map (pixel.getRed()), map (pixel.getGreen()), map (pixel.getBlue()));
+                    pixel.setARGB (255, curve[pixel.getRed()], curve[pixel.getGreen()], curve[pixel.getBlue()]);
                 }
             }
             else
@@ -76,10 +125,57 @@ namespace
                 for (int x = 0; x < data.width; ++x)
                 {
                     const auto c = data.getPixelColour (x, y);
-                    data.setPixelColour (x, y, juce::Colour (map (c.getRed()), map (c.getGreen()), map (c.getBlue()), c.getAlpha()));
+                    data.setPixelColour (x, y, juce::Colour (curve[c.getRed()], curve[c.getGreen()], curve[c.getBlue()], c.getAlpha()));
                 }
             }
         }
+    }
+
+    // The image indices by the size of their embedded data, largest first: a build hands out the
+    // slowest pictures first, so that no thread is left with a tall filmstrip while the others
+    // have run out of work.
+    const std::array<int, SharedData::numImages>& largestFirst()
+    {
+        static const auto order = []
+        {
+            std::array<int, SharedData::numImages> indices {};
+            std::iota (indices.begin(), indices.end(), 0);
+            std::stable_sort (indices.begin(), indices.end(), [] (int a, int b)
+            {
+                return SharedData::getEmbeddedSize (a) > SharedData::getEmbeddedSize (b);
+            });
+            return indices;
+        }();
+
+        return order;
+    }
+
+    // A thread that works on a build beside the thread that runs it; it lives only as long as
+    // that build, so an idle store keeps no threads but its own.
+    constexpr int maxBuildHelpers = 3;
+
+    class BuildHelper final : public juce::Thread
+    {
+    public:
+        explicit BuildHelper (const std::function<void()>& workToShare)
+            : juce::Thread (juce::String (tamborell::identity::name) + "Skin"), work (workToShare)
+        {
+        }
+
+        // The work refers to the build's own state, so no helper may outlive it.
+        ~BuildHelper() override { waitForThreadToExit (-1); }
+
+        void run() override { work(); }
+
+    private:
+        const std::function<void()>& work;
+    };
+
+    // How many helpers a build starts: a few, so that a rebuild is quick without taking every
+    // core of a host that is playing, and without one allocator pool per core kept afterwards.
+    int numBuildHelpers()
+    {
+        return juce::jlimit (0, maxBuildHelpers, juce::SystemStats::getNumCpus() - 1);
     }
 }
 
@@ -107,8 +203,8 @@ SharedData::SharedData()
 
 SharedData::~SharedData()
 {
-    // The thread checks for this between images and never waits on the message thread, so the
-    // wait is short even when the last owner goes on the message thread.
+    // The thread and its helpers check for this between images and never wait on the message
+    // thread, so the wait is short even when the last owner goes on the message thread.
     signalThreadShouldExit();
     notify();
     stopThread (4000);
@@ -191,7 +287,9 @@ void SharedData::run()
         });
 
         if (images != nullptr)
+        {
             publish (std::move (images), generation);
+        }
     }
 }
 
@@ -201,18 +299,52 @@ std::shared_ptr<const SkinImages> SharedData::build (float brightness, float con
     auto skin = std::make_shared<SkinImages>();
     skin->brightness = brightness;
     skin->contrast = contrast;
-    const auto curve = makeCurve (brightness, contrast);
+    const ColourMap map (brightness, contrast);
+    const auto& order = largestFirst();
 
-    // Every build starts from the embedded pixels, so adjustments never accumulate.
-    for (int i = 0; i < numImages; ++i)
+    std::atomic<int> nextInOrder { 0 };
+    std::atomic<bool> stopped { false };
+
+    // Every thread of the build takes the next picture until none is left, and looks for a stop
+    // before each one, so that a stop waits for at most one picture per thread. Each image slot
+    // is written by the one thread that took it. Every build starts from the embedded pixels, so
+    // adjustments never accumulate.
+    const std::function<void()> work = [&]
     {
-        if (shouldStop())
-            return {};
+        for (;;)
+        {
+            const auto next = nextInOrder++;
 
-        auto image = decodeImage (i);
-        adjust (image, curve);
-        skin->images[(size_t) i] = std::move (image);
-    }
+            if (next >= numImages)
+                return;
+
+            if (stopped.load() || shouldStop())
+            {
+                stopped = true; // the picture just taken stays undone, so the set is incomplete
+                return;
+            }
+
+            const auto index = (size_t) order[(size_t) next];
+            auto image = decodeImage ((int) index);
+            adjust (image, map);
+            skin->images[index] = std::move (image);
+        }
+    };
+
+    {
+        std::vector<std::unique_ptr<BuildHelper>> helpers;
+
+        for (int i = numBuildHelpers(); --i >= 0;)
+        {
+            helpers.push_back (std::make_unique<BuildHelper> (work));
+            helpers.back()->startThread();
+        }
+
+        work();
+    } // the helpers are waited for here; a helper that could not start left its share to the others
+
+    if (stopped.load())
+        return {};
 
     return skin;
 }
@@ -261,7 +393,7 @@ bool SharedData::isSuperseded (uint64_t generation) const
 juce::Image SharedData::applyBrightnessContrast (const juce::Image& source, float brightness, float contrast)
 {
     auto result = source.createCopy();
-    adjust (result, makeCurve (brightness, contrast));
+    adjust (result, ColourMap (brightness, contrast));
     return result;
 }
 

@@ -1,7 +1,8 @@
 // The skin image store: the 36 pictures of the plug-in window, decoded once per process and shared
 // by every instance, and re-rendered with the user's brightness and contrast. Windows take a
-// snapshot of the images; a rebuild renders a whole new set on the store's thread and swaps it in,
-// so a reader never sees a half-rebuilt skin. The audio thread never touches the store.
+// snapshot of the images; a rebuild renders a whole new set on the store's thread, with helper
+// threads sharing out the pictures, and swaps it in, so a reader never sees a half-rebuilt skin.
+// The audio thread never touches the store.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -57,11 +58,12 @@ public:
         someone holds it, and a later call after the last owner let go makes a fresh one. */
     static std::shared_ptr<SharedData> getInstance();
 
-    /** Decodes the embedded pictures at brightness and contrast 0, on the calling thread. */
+    /** Decodes the embedded pictures at brightness and contrast 0, on the calling thread and the
+        helpers it starts, and returns once they are all in place. */
     SharedData();
 
-    /** Stops a rebuild in progress within one image's work; completions not yet delivered are
-        dropped. Safe on the message thread: the store's thread never waits for it. */
+    /** Stops a rebuild in progress within one image's work per thread; completions not yet
+        delivered are dropped. Safe on the message thread: the store's thread never waits for it. */
     ~SharedData() override;
 
     //==============================================================================
@@ -78,9 +80,9 @@ public:
         Call on the message thread. */
     void requestRebuild (float brightness, float contrast, juce::Component* requester, std::function<void()> onDone);
 
-    /** Re-renders the skin on the calling thread and returns when the new images are in place
-        (unless a newer request got there first). Completions that requests made earlier are
-        waiting for are delivered as for requestRebuild. */
+    /** Re-renders the skin on the calling thread (and the helpers it starts) and returns when
+        the new images are in place (unless a newer request got there first). Completions that
+        requests made earlier are waiting for are delivered as for requestRebuild. */
     void setBrightnessContrast (float brightness, float contrast);
 
     //==============================================================================
@@ -108,7 +110,8 @@ private:
 
     void run() override;
 
-    /** A whole new skin, or nothing when shouldStop said so between two images. */
+    /** A whole new skin, decoded and adjusted by the calling thread and up to three helper
+        threads, or nothing when shouldStop said so before one of the images. */
     static std::shared_ptr<const SkinImages> build (float brightness, float contrast,
                                                     const std::function<bool()>& shouldStop);
 

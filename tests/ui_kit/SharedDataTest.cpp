@@ -143,6 +143,56 @@ TEST (SkinPixels, TranslucentPixelsChangeTheirStraightColourAndKeepTheirAlpha)
     EXPECT_NEAR (pixel.getBlue(), 255, 2);
 }
 
+TEST (SkinPixels, EveryStoredColourOfEveryAlphaComesOutAsConvertingThePixelWould)
+{
+    // One pixel for each alpha (rows) and stored channel value (columns), valid or not.
+    juce::Image image (juce::Image::ARGB, 256, 256, false);
+
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+
+        for (int alpha = 0; alpha < 256; ++alpha)
+            for (int v = 0; v < 256; ++v)
+                reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (v, alpha))
+                    ->setARGB ((juce::uint8) alpha, (juce::uint8) v, (juce::uint8) (255 - v), (juce::uint8) (v / 2));
+    }
+
+    for (const auto& [brightness, contrast] : { std::pair { 0.5f, 0.0f }, { -0.25f, 0.5f }, { 0.125f, -0.5f } })
+    {
+        SCOPED_TRACE (juce::String ("brightness ") + juce::String (brightness) + ", contrast " + juce::String (contrast));
+        const auto result = SharedData::applyBrightnessContrast (image, brightness, contrast);
+
+        // What the formula makes of each value, read from opaque pixels.
+        juce::Image greys (juce::Image::RGB, 256, 1, false);
+
+        for (int v = 0; v < 256; ++v)
+            greys.setPixelAt (v, 0, juce::Colour ((juce::uint8) v, (juce::uint8) v, (juce::uint8) v));
+
+        const auto adjustedGreys = SharedData::applyBrightnessContrast (greys, brightness, contrast);
+        const auto formula = [&adjustedGreys] (juce::uint8 v) { return adjustedGreys.getPixelAt (v, 0).getRed(); };
+
+        const juce::Image::BitmapData in (image, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData out (result, juce::Image::BitmapData::readOnly);
+        int mismatches = 0;
+
+        for (int alpha = 0; alpha < 256; ++alpha)
+        {
+            for (int v = 0; v < 256; ++v)
+            {
+                // The pixel made straight, each channel put through the formula, premultiplied again.
+                auto expected = reinterpret_cast<const juce::PixelARGB*> (in.getPixelPointer (v, alpha))->getUnpremultiplied();
+                expected.setARGB (expected.getAlpha(), formula (expected.getRed()), formula (expected.getGreen()), formula (expected.getBlue()));
+                expected.premultiply();
+
+                if (reinterpret_cast<const juce::PixelARGB*> (out.getPixelPointer (v, alpha))->getNativeARGB() != expected.getNativeARGB())
+                    ++mismatches;
+            }
+        }
+
+        EXPECT_EQ (mismatches, 0);
+    }
+}
+
 TEST (SkinPixels, ZeroKeepsEveryPixelAndAnyChangeKeepsEveryAlpha)
 {
     for (const int index : { (int) SharedData::background, 2, (int) SharedData::muteOn })
@@ -284,7 +334,13 @@ TEST (SkinStore, ARequestWithoutCallbackRunsHereAndStillCompletesEarlierRequests
     const auto images = store.getImages();
     EXPECT_EQ (images->brightness, 0.25f);
     EXPECT_EQ (images->contrast, -0.25f);
-    EXPECT_TRUE (samePixels (images->images[0], SharedData::applyBrightnessContrast (SharedData::decodeImage (0), 0.25f, -0.25f)));
+
+    // Every picture, each in its own slot, though several threads built them.
+    for (int i = 0; i < SharedData::numImages; ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_TRUE (samePixels (images->images[(size_t) i], SharedData::applyBrightnessContrast (SharedData::decodeImage (i), 0.25f, -0.25f)));
+    }
 
     // The window that asked before still gets its completion, once.
     ASSERT_TRUE (pumpMessagesUntil ([&] { return waiting.calls > 0; }));
@@ -310,8 +366,17 @@ TEST (SkinStore, AWindowClosedDuringARebuildIsNeverCalled)
     EXPECT_EQ (stillOpen.calls, 1);
 }
 
-TEST (SkinStore, DestroyingTheStoreStopsARebuildPromptly)
+TEST (SkinStore, DestroyingTheStoreStopsARebuildPromptlyAndHandsOutNothing)
 {
+    // The work of a rebuild done one picture after another, for scale: each of the store's
+    // threads may finish the picture it is on, but none goes on to the rest.
+    const auto serialStart = juce::Time::getMillisecondCounterHiRes();
+
+    for (int i = 0; i < SharedData::numImages; ++i)
+        SharedData::applyBrightnessContrast (SharedData::decodeImage (i), -0.5f, 0.0f);
+
+    const auto allPictures = juce::Time::getMillisecondCounterHiRes() - serialStart;
+
     auto store = std::make_unique<SharedData>();
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -327,8 +392,10 @@ TEST (SkinStore, DestroyingTheStoreStopsARebuildPromptly)
     store.reset();
     const auto stopping = juce::Time::getMillisecondCounterHiRes() - stopStart;
 
-    EXPECT_LT (stopping, fullRebuild / 2) << "a full rebuild takes " << fullRebuild << " ms";
+    EXPECT_LT (stopping, allPictures / 2) << "all the pictures one after another take " << allPictures
+                                          << " ms, a rebuild " << fullRebuild << " ms";
 
+    // The rebuild was stopped part-way, so no set, whole or partial, was published.
     pumpMessagesFor (100);
     EXPECT_EQ (*calls, 0);
 }
