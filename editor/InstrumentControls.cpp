@@ -188,19 +188,42 @@ juce::Array<juce::AudioProcessorParameter*> TamborellPluginWindow::linkedParamet
 void TamborellPluginWindow::sliderValueChanged (juce::Slider* slider)
 {
     for (auto* parameter : linkedParameters (slider))
+    {
+        // Shift pressed during a drag brings in the other five: their gestures begin here, so
+        // that every parameter the drag moves is inside a gesture the host sees begin and end.
+        if (slider == gestureSlider && ! gestureParameters.contains (parameter))
+        {
+            parameter->beginChangeGesture();
+            gestureParameters.add (parameter);
+        }
+
         parameter->setValueNotifyingHost ((float) slider->getValue());
+    }
 }
 
 void TamborellPluginWindow::sliderDragStarted (juce::Slider* slider)
 {
-    for (auto* parameter : linkedParameters (slider))
+    endGestures();
+    gestureSlider = slider;
+    gestureParameters = linkedParameters (slider);
+
+    for (auto* parameter : gestureParameters)
         parameter->beginChangeGesture();
 }
 
-void TamborellPluginWindow::sliderDragEnded (juce::Slider* slider)
+void TamborellPluginWindow::sliderDragEnded (juce::Slider*)
 {
-    for (auto* parameter : linkedParameters (slider))
+    // Ends exactly the gestures this drag began, whatever Shift does now.
+    endGestures();
+}
+
+void TamborellPluginWindow::endGestures()
+{
+    for (auto* parameter : gestureParameters)
         parameter->endChangeGesture();
+
+    gestureParameters.clear();
+    gestureSlider = nullptr;
 }
 
 void TamborellPluginWindow::buttonClicked (juce::Button* button)
@@ -216,12 +239,13 @@ void TamborellPluginWindow::buttonClicked (juce::Button* button)
     if (button == &playButton)
     {
         const bool playing = playButton.getToggleState();
-        p.sequencerPlaying = playing;
-        p.keyHeld = false;
-        p.startedByKey = true; // a run started here outlasts a host transport stop
 
         if (p.arpReset)
             p.sequencerRestartRequested = true;
+
+        p.sequencerPlaying = playing;
+        p.keyHeld = false;
+        p.startedByKey = true; // a run started here outlasts a host transport stop
 
         if (playing)
             p.sequencerPower = true;

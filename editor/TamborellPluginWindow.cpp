@@ -34,6 +34,15 @@ TamborellPluginWindow::TamborellPluginWindow (TamborellAudioProcessor& p, Tambor
 TamborellPluginWindow::~TamborellPluginWindow()
 {
     processor->removeChangeListener (this);
+    endGestures();
+
+    // A learn request nobody can see or cancel any more would hand the next controller, from
+    // wherever it comes, to the parameter.
+    if (armedLearnParameter >= 0)
+    {
+        auto expected = armedLearnParameter;
+        processor->midiLearn.learnRequest.compare_exchange_strong (expected, -1);
+    }
     stopTimer (refreshTimer);
     stopTimer (lockRefreshTimer);
     setLookAndFeel (nullptr);
@@ -100,7 +109,9 @@ void TamborellPluginWindow::applyStoredLocks()
 //==============================================================================
 void TamborellPluginWindow::refreshSkinImages()
 {
+    // Bubbles made since the veil was added are always on top too: the veil goes above them.
     loadingOverlay.setVisible (true);
+    loadingOverlay.toFront (false);
     loadingOverlay.startTimer (350);
 
     // The store renders on its own thread and calls back on the message thread, and only while

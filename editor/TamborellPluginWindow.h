@@ -110,6 +110,11 @@ private:
     // The parameter whose learn request this window armed, until the request is resolved.
     int armedLearnParameter = -1;
 
+    // The knob being dragged and the parameters whose gestures its drag began.
+    juce::Slider* gestureSlider = nullptr;
+    juce::Array<juce::AudioProcessorParameter*> gestureParameters;
+    void endGestures();
+
     /** The knobs whose parameters a Shift-drag on this knob moves together: the six of its kind,
         or just itself. */
     juce::Array<juce::AudioProcessorParameter*> linkedParameters (juce::Slider*) const;

@@ -2,6 +2,13 @@
 #include "TamborellPluginWindow.h"
 #include "engine/TamborellAudioProcessor.h"
 
+// A design length at a scale, truncated; the tolerance keeps a scale made from a width (w / 915)
+// from coming out a pixel short through rounding.
+static int truncatedSize (int designLength, double scale)
+{
+    return (int) (designLength * scale + 1.0e-6);
+}
+
 TamborellProcessorEditor::TamborellProcessorEditor (TamborellAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p)
@@ -15,7 +22,7 @@ TamborellProcessorEditor::TamborellProcessorEditor (TamborellAudioProcessor& p)
     // trusted either.
     auto scale = processor.uiScale.load();
     scale = std::isfinite (scale) ? juce::jlimit (0.5, 2.0, scale) : 1.0;
-    setSize ((int) (designWidth * scale), (int) (designHeight * scale));
+    setSize (truncatedSize (designWidth, scale), truncatedSize (designHeight, scale));
     setOpaque (true);
 
     window = std::make_unique<TamborellPluginWindow> (processor, *this);
@@ -58,7 +65,7 @@ void TamborellProcessorEditor::rescale()
     const auto current = processor.uiScale.load();
     auto scale = getWidth() / (double) designWidth;
 
-    if (std::isfinite (current) && (int) (designWidth * current) == getWidth())
+    if (std::isfinite (current) && truncatedSize (designWidth, current) == getWidth())
         scale = current;
 
     scale = juce::jlimit (0.5, 2.0, scale);

@@ -246,10 +246,6 @@ void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& hostBuffer
     if (wrapperType == wrapperType_VST3)
         numSamples = juce::jlimit (0, juce::jmax (0, getBlockSize()), numSamples);
 
-    // The window's play button asks for a fresh start; the clock is the audio thread's alone.
-    if (sequencerRestartRequested.exchange (false))
-        arpeggiator.reset();
-
     // Transport: a host without a play head, or without a position, counts as stopped at
     // 120 BPM in 4/4 at position 0.
     Transport transport;
@@ -326,6 +322,12 @@ void TamborellAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, co
     const auto hostPosition = transport.position;
 
     const bool wasPlaying = sequencerPlaying;
+
+    // The window's play button asks for a fresh start; the clock is the audio thread's alone.
+    // The request is set before the playing flag, so a run it starts never plays a chunk from the
+    // old position.
+    if (sequencerRestartRequested.exchange (false))
+        arpeggiator.reset();
 
     if (! hostPlaying)
     {

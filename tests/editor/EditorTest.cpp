@@ -11,6 +11,7 @@ TEST (Editor, OpensAtTheStoredScaleWithTheWindowTransformed)
     // Sizes are the truncated products; a scale the settings could not hold falls back to 1.
     for (const auto& c : { Case { 1.25, 1143, 731, 1.25 }, Case { 1.0, 915, 585, 1.0 },
                            Case { 0.5, 457, 292, 0.5 }, Case { 2.0, 1830, 1170, 2.0 },
+                           Case { 458.0 / 915.0, 458, 292, 458.0 / 915.0 }, Case { 916.0 / 915.0, 916, 585, 916.0 / 915.0 },
                            Case { std::numeric_limits<double>::quiet_NaN(), 915, 585, 1.0 } })
     {
         OpenEditor open ([&] (TamborellAudioProcessor& p) { p.uiScale = c.stored; });

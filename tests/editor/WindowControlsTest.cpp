@@ -27,15 +27,22 @@ namespace
     }
 
     // The knobs read the modifier state of the moment, which the event loop keeps in
-    // currentModifiers while no window of this process is on the desktop.
-    void dragUp (vortel::VortelKnob& knob, float distance, int modifiers = juce::ModifierKeys::leftButtonModifier)
+    // currentModifiers while no window of this process is on the desktop. Shift can be held
+    // from a step of the drag on (Shift at the press would open the value entry instead).
+    void dragUp (vortel::VortelKnob& knob, float distance, float shiftFrom = -1.0f)
     {
         const juce::Point<float> down { 20.0f, 30.0f };
-        juce::ModifierKeys::currentModifiers = juce::ModifierKeys (modifiers);
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
         knob.mouseDown (eventFor (knob, down, down));
 
         for (float dy = 5.0f; dy <= distance; dy += 5.0f)
+        {
+            if (shiftFrom >= 0.0f && dy >= shiftFrom)
+                juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier
+                                                                           | juce::ModifierKeys::shiftModifier);
+
             knob.mouseDrag (eventFor (knob, down - juce::Point<float> (0.0f, dy), down));
+        }
 
         knob.mouseUp (eventFor (knob, down - juce::Point<float> (0.0f, distance), down));
         juce::ModifierKeys::currentModifiers = {};
@@ -113,16 +120,26 @@ TEST (WindowControls, AKnobMoveReachesTheHostWithAGestureAndAHostMoveReachesTheK
     open.processor.removeListener (&host);
 }
 
-TEST (WindowControls, AShiftDragMovesThatControlOfAllSixInstruments)
+TEST (WindowControls, AShiftDragMovesThatControlOfAllSixInstrumentsInsideBalancedGestures)
 {
     OpenEditor open;
     auto& window = open.window();
     auto& p = open.processor;
 
-    // Conga high Volume with Shift: every Volume follows; the Pans stay.
+    for (size_t instrument = 0; instrument < 6; ++instrument)
+        p.params[4 * instrument]->setValueNotifyingHost (0.2f + 0.1f * (float) instrument);
+
+    window.timerCallback (TamborellPluginWindow::refreshTimer);
+    HostListener host;
+    p.addListener (&host);
+
+    // Conga high Volume, Shift pressed once the drag is under way: every Volume follows, the
+    // Pans stay, and each moved parameter's gesture begins and ends once.
     auto* congaHighVolume = window.knobs[8];
     ASSERT_EQ (congaHighVolume->getParameter(), p.params[8]);
-    dragUp (*congaHighVolume, 30.0f, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    dragUp (*congaHighVolume, 40.0f, 20.0f);
+
+    EXPECT_GT (congaHighVolume->getValue(), 0.4 + 1e-3);
 
     for (size_t instrument = 0; instrument < 6; ++instrument)
     {
@@ -130,11 +147,21 @@ TEST (WindowControls, AShiftDragMovesThatControlOfAllSixInstruments)
         EXPECT_FLOAT_EQ (p.params[4 * instrument + 1]->getValue(), p.params[4 * instrument + 1]->getDefaultValue()) << instrument;
     }
 
+    auto begun = host.begun, ended = host.ended;
+    std::sort (begun.begin(), begun.end());
+    std::sort (ended.begin(), ended.end());
+    EXPECT_EQ (begun, (std::vector<int> { 0, 4, 8, 12, 16, 20 }));
+    EXPECT_EQ (ended, begun);
+
     // Drive has no group: Shift moves it alone.
     const auto reverb = p.params[25]->getValue();
-    dragUp (*window.knobs[18], 30.0f, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    host.begun.clear();
+    dragUp (*window.knobs[18], 30.0f, 10.0f);
     EXPECT_FLOAT_EQ (p.params[24]->getValue(), (float) window.knobs[18]->getValue());
     EXPECT_FLOAT_EQ (p.params[25]->getValue(), reverb);
+    EXPECT_EQ (host.begun, std::vector<int> { 24 });
+
+    p.removeListener (&host);
 }
 
 TEST (WindowControls, MuteWritesItsParameterAndSoloOnlyTheMuteFlags)
@@ -157,10 +184,25 @@ TEST (WindowControls, MuteWritesItsParameterAndSoloOnlyTheMuteFlags)
     EXPECT_FALSE (window.soloButtons[3].getToggleState());
     EXPECT_EQ (p.params[15]->getValue(), 1.0f);
 
+    // Play switches the power on and asks for a start from the first step.
+    window.powerButton.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (p.sequencerPower);
     window.playButton.setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (p.sequencerPlaying);
     EXPECT_TRUE (p.sequencerPower);
     EXPECT_TRUE (p.sequencerRestartRequested);
+
+    window.randomEveryCycleButtons[2].setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (p.arpeggiator.randomRows[2]);
+
+    // What the processor changes by itself shows at the next tick.
+    p.sequencerPlaying = false;
+    p.mutes[0] = true;
+    p.arpeggiator.randomRows[2] = false;
+    window.timerCallback (TamborellPluginWindow::refreshTimer);
+    EXPECT_FALSE (window.playButton.getToggleState());
+    EXPECT_TRUE (window.muteButtons[0].getToggleState());
+    EXPECT_FALSE (window.randomEveryCycleButtons[2].getToggleState());
 }
 
 TEST (WindowControls, LockMessagesKeepTheProcessorsLockList)
@@ -257,4 +299,25 @@ TEST (WindowControls, MidiLearnFromTheBypassMenuWorksEndToEnd)
     EXPECT_EQ (map.getControllerFor (27), -1);
     window.timerCallback (TamborellPluginWindow::refreshTimer);
     EXPECT_EQ (bypass.learnState, 0);
+
+    // A window closed while learning takes its request with it.
+    bypass.handleMenuResult (vortel::ParameterMenu::learnItem);
+    ASSERT_TRUE (pumpUntil ([&] { return map.learnRequest == 27; }));
+    open.editor.reset();
+    EXPECT_EQ (map.learnRequest, -1);
+}
+
+TEST (WindowControls, AClickOnTheWindowClosesAnOpenValueEntry)
+{
+    OpenEditor open;
+    auto& window = open.window();
+    auto* drive = window.knobs[18];
+
+    drive->showEditValueBubble();
+    auto* entry = drive->getEditBubble();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_TRUE (entry->isVisible());
+
+    window.mouseDown (eventFor (window, { 400.0f, 20.0f }, { 400.0f, 20.0f }));
+    EXPECT_TRUE (pumpUntil ([&] { return ! entry->isVisible(); }, 2000));
 }
