@@ -191,9 +191,12 @@ namespace vortel
     }
 
     //==============================================================================
-    juce::ModifierKeys VortelButton::readModifiers (bool exchangeButtons) const
+    juce::ModifierKeys VortelButton::readModifiers (const juce::MouseEvent& e, bool exchangeButtons) const
     {
-        auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
+        // The keys of the moment, the buttons of the event: on X the real-time buttons are asked
+        // of the server when the event is handled, and a quick click may be released by then.
+        auto mods = juce::ModifierKeys::getCurrentModifiersRealtime().withoutMouseButtons()
+                        .withFlags (e.mods.getRawFlags() & juce::ModifierKeys::allMouseButtonModifiers);
 
         if (exchangeButtons && swapMouseButtons)
             mods = mods.withoutMouseButtons().withFlags (mods.isRightButtonDown() ? juce::ModifierKeys::leftButtonModifier
@@ -204,10 +207,13 @@ namespace vortel
 
     void VortelButton::mouseDown (const juce::MouseEvent& e)
     {
-        const auto mods = readModifiers (true);
+        const auto mods = readModifiers (e, true);
 
         if (! mods.isRightButtonDown() && ! mods.isCtrlDown())
         {
+            // A new press keeps the flash on: the last release's countdown must not end it.
+            stopTimer();
+
             if (! getClickingTogglesState())
                 setToggleState (true, juce::dontSendNotification);
 
@@ -224,7 +230,7 @@ namespace vortel
 
     void VortelButton::mouseUp (const juce::MouseEvent& e)
     {
-        const auto mods = readModifiers (false);
+        const auto mods = readModifiers (e, false);
 
         if (! mods.isRightButtonDown() && ! mods.isCtrlDown() && ! getClickingTogglesState())
         {
@@ -246,6 +252,7 @@ namespace vortel
 
     void VortelButton::visibilityChanged()
     {
+        juce::ImageButton::visibilityChanged(); // a hidden button lets go of its pressed state
         lockBadge.setVisible (isVisible() && lockable && locked);
     }
 

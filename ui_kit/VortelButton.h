@@ -99,7 +99,7 @@ namespace vortel
 
         // The real-time modifier state, with the mouse buttons exchanged for a left-handed user
         // when asked.
-        juce::ModifierKeys readModifiers (bool exchangeButtons) const;
+        juce::ModifierKeys readModifiers (const juce::MouseEvent&, bool exchangeButtons) const;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VortelButton)
     };

@@ -260,9 +260,12 @@ namespace vortel
     }
 
     //==============================================================================
-    juce::ModifierKeys VortelKnob::readModifiers (bool exchangeButtons) const
+    juce::ModifierKeys VortelKnob::readModifiers (const juce::MouseEvent& e, bool exchangeButtons) const
     {
-        auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
+        // The keys of the moment, the buttons of the event: on X the real-time buttons are asked
+        // of the server when the event is handled, and a quick click may be released by then.
+        auto mods = juce::ModifierKeys::getCurrentModifiersRealtime().withoutMouseButtons()
+                        .withFlags (e.mods.getRawFlags() & juce::ModifierKeys::allMouseButtonModifiers);
 
         if (exchangeButtons && swapMouseButtons)
         {
@@ -283,7 +286,7 @@ namespace vortel
     void VortelKnob::mouseDown (const juce::MouseEvent& e)
     {
         mouseIsDown = true;
-        const auto mods = readModifiers (true);
+        const auto mods = readModifiers (e, true);
 
         if (mods.isAltDown())
         {
@@ -315,7 +318,7 @@ namespace vortel
     void VortelKnob::mouseDrag (const juce::MouseEvent& e)
     {
         mouseIsDown = true;
-        const auto mods = readModifiers (false);
+        const auto mods = readModifiers (e, false);
 
         if (isUsable())
             juce::Slider::mouseDrag (e);

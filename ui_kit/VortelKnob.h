@@ -173,7 +173,7 @@ namespace vortel
 
     private:
         // The modifier state the handlers decide by; a left-handed mouse exchanges the buttons.
-        juce::ModifierKeys readModifiers (bool exchangeButtons) const;
+        juce::ModifierKeys readModifiers (const juce::MouseEvent&, bool exchangeButtons) const;
 
         // The knob and the component it sits in both take input.
         bool isUsable() const;

@@ -63,13 +63,14 @@ namespace
         return image;
     }
 
-    // The event always claims a plain left press: the button must go by the real-time state.
+    // The event carries the pressed buttons but no keys: the button must take the keys from the
+    // real-time state.
     juce::MouseEvent mouseEvent (juce::Component& c)
     {
         const auto now = juce::Time::getCurrentTime();
         const auto centre = c.getLocalBounds().getCentre().toFloat();
 
-        return { juce::Desktop::getInstance().getMainMouseSource(), centre, left,
+        return { juce::Desktop::getInstance().getMainMouseSource(), centre, juce::ModifierKeys::currentModifiers.withOnlyMouseButtons(),
                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                  juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
                  juce::MouseInputSource::defaultTiltY, &c, &c, now, centre, now, 1, false };
@@ -200,6 +201,16 @@ namespace
         EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - releasedAt, 70.0);
         EXPECT_EQ (shownColour(), normalColour.getARGB());
         EXPECT_EQ (clicks, 1);
+
+        // A quick second click: the first release's countdown does not end the second flash.
+        press (left);
+        release();
+        pumpMessagesFor (40);
+        press (left);
+        pumpMessagesFor (120);
+        EXPECT_EQ (shownColour(), downColour.getARGB()) << "held down after a quick second press";
+        release();
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return ! button.getToggleState(); }, 2000));
     }
 
     TEST_F (ButtonTest, ToggleButtonShowsItsStateNotThePress)
