@@ -116,7 +116,7 @@ namespace vortel
 
         const juce::Rectangle<int> target ((int) area.getX(), (int) area.getY(), (int) area.getWidth(), (int) area.getHeight());
 
-        if (! g.getClipBounds().intersects (target) || frameWidth <= 0 || frameHeight <= 0)
+        if (! g.clipRegionIntersects (target) || frameWidth <= 0 || frameHeight <= 0)
             return true;
 
         // A view of the shared filmstrip's pixels: nothing is copied.

@@ -178,8 +178,7 @@ namespace vortel
         // The knob and the component it sits in both take input.
         bool isUsable() const;
 
-        // The data members, in the order the rest of the window relies on; the window reads and
-        // writes the lock and left-handed flags directly.
+        // The data members; the window reads and writes the lock and left-handed flags directly.
         bool mouseIsDown = false;
         bool editValueEnabled = false;
 
