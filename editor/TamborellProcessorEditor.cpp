@@ -2,13 +2,6 @@
 #include "TamborellPluginWindow.h"
 #include "engine/TamborellAudioProcessor.h"
 
-// A design length at a scale, truncated; the tolerance keeps a scale made from a width (w / 915)
-// from coming out a pixel short through rounding.
-static int truncatedSize (int designLength, double scale)
-{
-    return (int) (designLength * scale + 1.0e-6);
-}
-
 TamborellProcessorEditor::TamborellProcessorEditor (TamborellAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p)
@@ -22,7 +15,8 @@ TamborellProcessorEditor::TamborellProcessorEditor (TamborellAudioProcessor& p)
     // trusted either.
     auto scale = processor.uiScale.load();
     scale = std::isfinite (scale) ? juce::jlimit (0.5, 2.0, scale) : 1.0;
-    setSize (truncatedSize (designWidth, scale), truncatedSize (designHeight, scale));
+    const auto size = sizeForScale (scale);
+    setSize (size.x, size.y);
     setOpaque (true);
 
     window = std::make_unique<TamborellPluginWindow> (processor, *this);
@@ -65,7 +59,7 @@ void TamborellProcessorEditor::rescale()
     const auto current = processor.uiScale.load();
     auto scale = getWidth() / (double) designWidth;
 
-    if (std::isfinite (current) && truncatedSize (designWidth, current) == getWidth())
+    if (std::isfinite (current) && sizeForScale (current).x == getWidth())
         scale = current;
 
     scale = juce::jlimit (0.5, 2.0, scale);
@@ -73,6 +67,16 @@ void TamborellProcessorEditor::rescale()
 
     window->setTransform (juce::AffineTransform::scale ((float) scale));
     window->setTopLeftPosition (0, 0);
+}
+
+juce::Point<int> TamborellProcessorEditor::sizeForScale (double scale)
+{
+    // A scale taken from a width times the design width is that width give or take a rounding
+    // error, which plain truncation would turn into one pixel less. The height follows the width
+    // as the resize corner's fixed aspect ratio makes it, so a window the user sized opens again
+    // at just that size.
+    const auto width = (int) (designWidth * scale + 1.0e-6);
+    return { width, juce::roundToInt (width * (double) designHeight / (double) designWidth) };
 }
 
 void TamborellProcessorEditor::timerCallback()

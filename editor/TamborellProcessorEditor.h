@@ -28,6 +28,9 @@ private:
     void timerCallback() override;
     void rescale();
 
+    /** The editor's size at a scale: the width truncated, the height in the design's proportions. */
+    static juce::Point<int> sizeForScale (double scale);
+
     std::unique_ptr<TamborellPluginWindow> window;
     TamborellAudioProcessor& processor;
 

@@ -8,10 +8,13 @@ TEST (Editor, OpensAtTheStoredScaleWithTheWindowTransformed)
 {
     struct Case { double stored; int width, height; double scale; };
 
-    // Sizes are the truncated products; a scale the settings could not hold falls back to 1.
+    // Sizes are the truncated products; a scale the settings could not hold falls back to 1. A
+    // scale saved from a width the user dragged to opens at that width, its height as the resize
+    // corner made it (915 x 1165 / 915 is a hair below 1165 in doubles).
     for (const auto& c : { Case { 1.25, 1143, 731, 1.25 }, Case { 1.0, 915, 585, 1.0 },
                            Case { 0.5, 457, 292, 0.5 }, Case { 2.0, 1830, 1170, 2.0 },
-                           Case { 458.0 / 915.0, 458, 292, 458.0 / 915.0 }, Case { 916.0 / 915.0, 916, 585, 916.0 / 915.0 },
+                           Case { 1165.0 / 915.0, 1165, 745, 1165.0 / 915.0 },
+                           Case { 458.0 / 915.0, 458, 293, 458.0 / 915.0 }, Case { 916.0 / 915.0, 916, 586, 916.0 / 915.0 },
                            Case { std::numeric_limits<double>::quiet_NaN(), 915, 585, 1.0 } })
     {
         OpenEditor open ([&] (TamborellAudioProcessor& p) { p.uiScale = c.stored; });

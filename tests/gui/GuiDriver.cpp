@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// Last: Xlib's macros (None, Status) would clash with names in the headers above.
+#include <X11/Xlib.h>
+
 namespace tamborell::gui
 {
     namespace
@@ -20,11 +23,6 @@ namespace tamborell::gui
                 return sanitised (juce::String (info->test_suite_name()) + "." + info->name());
 
             return "outside-a-test";
-        }
-
-        juce::StringArray position (juce::Point<int> p)
-        {
-            return { "mousemove", "--sync", juce::String (p.x), juce::String (p.y) };
         }
 
         // A pause between the events of one xdotool run, so that each reaches the window in a
@@ -61,6 +59,32 @@ namespace tamborell::gui
     }
 
     //==============================================================================
+    juce::StringArray GuiDriver::position (juce::Point<int> p)
+    {
+        // "--sync" waits for the pointer to move, and so for its full timeout of about 15 s when
+        // the pointer is already there (an earlier test may have left it anywhere).
+        if (pointerPosition() == std::optional<juce::Point<int>> (p))
+            return { "mousemove", juce::String (p.x), juce::String (p.y) };
+
+        return { "mousemove", "--sync", juce::String (p.x), juce::String (p.y) };
+    }
+
+    std::optional<juce::Point<int>> GuiDriver::pointerPosition()
+    {
+        auto* display = XOpenDisplay (nullptr);
+
+        if (display == nullptr)
+            return std::nullopt;
+
+        ::Window root = 0, child = 0;
+        int x = 0, y = 0, windowX = 0, windowY = 0;
+        unsigned int mask = 0;
+        const auto found = XQueryPointer (display, DefaultRootWindow (display), &root, &child, &x, &y, &windowX, &windowY, &mask) != 0;
+        XCloseDisplay (display);
+
+        return found ? std::optional<juce::Point<int>> ({ x, y }) : std::nullopt;
+    }
+
     GuiDriver::GuiDriver()
         : testName (currentTestName())
     {
@@ -125,12 +149,19 @@ namespace tamborell::gui
         args.addArray (pause (stepDelayMs));
         args.addArray ({ "mousedown", juce::String (button) });
 
+        auto last = from;
+
         for (int i = 1; i <= steps; ++i)
         {
             const auto t = (float) i / (float) steps;
-            const auto p = from.toFloat() + (to - from).toFloat() * t;
+            const auto p = (from.toFloat() + (to - from).toFloat() * t).roundToInt();
             args.addArray (pause (stepDelayMs * 2));
-            args.addArray (position (p.roundToInt()));
+
+            // A step that lands where the last one did moves nothing, and "--sync" would wait.
+            if (p != last)
+                args.addArray ({ "mousemove", "--sync", juce::String (p.x), juce::String (p.y) });
+
+            last = p;
         }
 
         args.addArray (pause (stepDelayMs * 2));

@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 namespace tamborell::gui
 {
@@ -108,6 +109,12 @@ namespace tamborell::gui
 
     private:
         bool run (const juce::StringArray& command, int timeoutMs);
+
+        /** The xdotool arguments that move the pointer to a screen point. */
+        static juce::StringArray position (juce::Point<int>);
+
+        /** Where the pointer is on the screen now. */
+        static std::optional<juce::Point<int>> pointerPosition();
         static juce::String number (int value)   { return juce::String (value); }
 
         DesignMapping mapping;

@@ -80,7 +80,27 @@ namespace tamborell::gui
             std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
         };
 
+        // Every test starts without the product's data folder, as it does when CTest runs each
+        // test in a process of its own: a window size or a brightness that one test stored would
+        // otherwise open the next test's editors differently.
+        class FreshDataFolder final : public testing::EmptyTestEventListener
+        {
+            void OnTestStart (const testing::TestInfo&) override
+            {
+                if (const auto* home = std::getenv ("HOME"))
+                {
+                    std::error_code ignored;
+                    std::filesystem::remove_all (std::filesystem::path (home) / "Documents" / "Quillmere", ignored);
+                }
+            }
+        };
+
         [[maybe_unused]] auto* const environment = testing::AddGlobalTestEnvironment (new GuiEnvironment);
+        [[maybe_unused]] const auto listenerAdded = []
+        {
+            testing::UnitTest::GetInstance()->listeners().Append (new FreshDataFolder);
+            return true;
+        }();
     }
 
     int xErrorCount()
