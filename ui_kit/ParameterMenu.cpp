@@ -60,7 +60,9 @@ namespace vortel::ParameterMenu
         const auto mouse = juce::Desktop::getMousePosition();
         const auto options = juce::PopupMenu::Options()
                                  .withTargetComponent (&control)
-                                 .withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 })
+                                 // One pixel, not none: the menu then opens just off the pointer, so
+                                 // that releasing a slow right-click chooses nothing.
+                                 .withTargetScreenArea ({ mouse.x, mouse.y, 1, 1 })
                                  .withStandardItemHeight (24);
 
         menu.showMenuAsync (options, [safeControl = juce::Component::SafePointer<juce::Component> (&control),

@@ -36,7 +36,7 @@ namespace vortel::ParameterMenu
     // The 64 x 64 closed-padlock picture of the lock badge.
     juce::Image createLockBadgeImage();
 
-    // Shows the menu at the pointer, targeted at the control, with items 24 pixels high. onResult
+    // Shows the menu beside the pointer, targeted at the control, with items 24 pixels high. onResult
     // gets the chosen id; it is not called for a dismissed menu or when the control has been
     // deleted in the meantime.
     void showAtMouse (juce::PopupMenu& menu, juce::Component& control, std::function<void (int)> onResult);

@@ -402,6 +402,35 @@ namespace
             << "the entry bubble is still there; see " << closed.file.getFullPathName();
     }
 
+    TEST_P (WindowControlsTest, ASlowRightClickOpensTheMenuAndChoosesNothing)
+    {
+        ASSERT_TRUE (loadAndOpen());
+        const auto& mapping = driver.getMapping();
+        const auto pointer = bassDrumPan.area.getCentre();
+        const auto before = driver.screenshot ("before");
+
+        // Held as a slow hand holds it: the release lands where the menu opened, on no item.
+        driver.press (pointer, 3);
+        GuiDriver::pump (400);
+        driver.release (3);
+        GuiDriver::pump (400);
+
+        const auto besidePointer = juce::Rectangle<int> (mapping.toScreen (pointer) + juce::Point<int> (20, 4), mapping.toScreen (pointer) + juce::Point<int> (60, 12));
+        const auto after = driver.screenshot ("released");
+        EXPECT_GT (differingShareNow (before, besidePointer), 0.5) << "the menu closed; see " << after.file.getFullPathName();
+
+        // No value entry opened below the knob, and Escape then closes the menu.
+        const juce::Rectangle<float> entryArea { bassDrumPan.area.getX(), bassDrumPan.area.getBottom() + 5.0f, bassDrumPan.area.getWidth(), 28.0f };
+        driver.moveTo ({ 600.0f, 20.0f });
+        GuiDriver::pump (600);
+        const auto waited = driver.screenshot ("waited");
+        EXPECT_LT (differingShare (before, waited, mapping, entryArea.withWidth (44.0f).reduced (4.0f)), 0.05)
+            << "a value entry opened; see " << waited.file.getFullPathName();
+        driver.key ("Escape");
+        GuiDriver::pump (300);
+        EXPECT_TRUE (GuiDriver::waitUntil ([&] { return differingShareNow (before, besidePointer) < 0.05; }, 2000)) << "the menu stays open";
+    }
+
     TEST_P (WindowControlsTest, LockFromTheContextMenuShowsTheBadgeAndGoesIntoTheState)
     {
         ASSERT_TRUE (loadAndOpen());
