@@ -85,7 +85,37 @@ namespace
         return nullptr;
     }
 
-    // One line per menu: "id text", "(icon)" and "(disabled)" marks, sub-menus in brackets.
+    juce::Image render (const juce::Drawable& drawable)
+    {
+        juce::Image image (juce::Image::ARGB, 32, 32, true);
+        juce::Graphics g (image);
+        drawable.drawWithin (g, image.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+        return image;
+    }
+
+    bool samePixels (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y).getAlpha() != b.getPixelAt (x, y).getAlpha())
+                    return false;
+
+        return true;
+    }
+
+    // Which padlock an item shows, by its shape.
+    juce::String iconMark (const juce::Drawable& icon)
+    {
+        const auto shown = render (icon);
+
+        for (const bool closed : { false, true })
+            if (samePixels (shown, render (*vortel::ParameterMenu::createPadlockIcon (closed, juce::Colours::black))))
+                return closed ? " (closed)" : " (open)";
+
+        return " (icon)";
+    }
+
+    // One line per menu: "id text", the padlock shown and "(disabled)" marks, sub-menus in brackets.
     juce::String describe (const juce::PopupMenu& menu)
     {
         juce::StringArray parts;
@@ -99,7 +129,7 @@ namespace
             else if (item.subMenu != nullptr)
                 parts.add (item.text + " [" + describe (*item.subMenu) + "]");
             else
-                parts.add (juce::String (item.itemID) + " " + item.text + (item.image != nullptr ? " (icon)" : "")
+                parts.add (juce::String (item.itemID) + " " + item.text + (item.image != nullptr ? iconMark (*item.image) : "")
                            + (item.isEnabled ? "" : " (disabled)") + (item.isTicked ? " (ticked)" : ""));
         }
 
@@ -430,12 +460,12 @@ namespace
 
         const Case cases[] = {
             { true, true, false, 0, -1,
-              "Parameter Lock [1 Lock (icon) | --- | 3 Lock All | 4 Unlock All] | --- | MIDI Learn [5 Learn...] | ---" },
+              "Parameter Lock [1 Lock (open) | --- | 3 Lock All | 4 Unlock All] | --- | MIDI Learn [5 Learn...] | ---" },
             { true, true, true, 1, -1,
-              "Parameter Lock [2 Unlock (icon) | --- | 3 Lock All | 4 Unlock All] | --- | MIDI Learn [5 Learning... (disabled) | 6 Stop Learning] | ---" },
+              "Parameter Lock [2 Unlock (closed) | --- | 3 Lock All | 4 Unlock All] | --- | MIDI Learn [5 Learning... (disabled) | 6 Stop Learning] | ---" },
             { true, false, false, 2, 74, "MIDI Learn [7 Remove CC(74)] | ---" },
-            { false, true, false, 0, -1, "1 Lock (icon) | --- | 3 Lock All | 4 Unlock All" },
-            { false, true, true, 2, 74, "2 Unlock (icon) | --- | 3 Lock All | 4 Unlock All" },
+            { false, true, false, 0, -1, "1 Lock (open) | --- | 3 Lock All | 4 Unlock All" },
+            { false, true, true, 2, 74, "2 Unlock (closed) | --- | 3 Lock All | 4 Unlock All" },
             { false, false, false, 2, 74, "" },
         };
 
@@ -463,7 +493,12 @@ namespace
                                                                                 "\"MIDI Learn\" = \"Lernen\"\n"
                                                                                 "\"Remove CC\" = \"CC entfernen\"\n"
                                                                                 "\"Learning...\" = \"Lernt...\"\n"
-                                                                                "\"Stop Learning\" = \"Stopp\"\n",
+                                                                                "\"Stop Learning\" = \"Stopp\"\n"
+                                                                                "\"Lock\" = \"Sperren\"\n"
+                                                                                "\"Unlock\" = \"Entsperren\"\n"
+                                                                                "\"Lock All\" = \"Alle sperren\"\n"
+                                                                                "\"Unlock All\" = \"Alle entsperren\"\n"
+                                                                                "\"Learn...\" = \"Lernen...\"\n",
                                                                                 false));
         button.setLockable (true);
         button.setLocked (true);
@@ -476,10 +511,16 @@ namespace
         button.learnState = 1;
         button.buildContextMenu();
         const auto learning = describe (button.getContextMenu());
+        button.setLocked (false);
+        button.learnState = 0;
+        button.buildContextMenu();
+        const auto unlearned = describe (button.getContextMenu());
         juce::LocalisedStrings::setCurrentMappings (nullptr);
 
-        EXPECT_EQ (learned, "Sperre [2 Unlock (icon) | --- | 3 Lock All | 4 Unlock All] | --- | Lernen [7 CC entfernen(74)] | ---");
-        EXPECT_EQ (learning, "Sperre [2 Unlock (icon) | --- | 3 Lock All | 4 Unlock All] | --- | Lernen [5 Lernt... (disabled) | 6 Stopp] | ---");
+        EXPECT_EQ (unlearned, "Sperre [1 Sperren (open) | --- | 3 Alle sperren | 4 Alle entsperren] | --- | Lernen [5 Lernen...] | ---");
+
+        EXPECT_EQ (learned, "Sperre [2 Entsperren (closed) | --- | 3 Alle sperren | 4 Alle entsperren] | --- | Lernen [7 CC entfernen(74)] | ---");
+        EXPECT_EQ (learning, "Sperre [2 Entsperren (closed) | --- | 3 Alle sperren | 4 Alle entsperren] | --- | Lernen [5 Lernt... (disabled) | 6 Stopp] | ---");
     }
 
     TEST_F (ButtonTest, PadlockIconTakesTheButtonsTextColour)
