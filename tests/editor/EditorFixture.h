@@ -4,39 +4,12 @@
 #include "editor/TamborellPluginWindow.h"
 #include "editor/TamborellProcessorEditor.h"
 #include "engine/TamborellAudioProcessor.h"
+#include "tests/MessagePump.h"
 #include <gtest/gtest.h>
 #include <functional>
 
-namespace juce
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace tamborell::test
 {
-    /** Delivers queued messages until the condition holds or the time is up; says which. */
-    inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-
-        return true;
-    }
-
-    /** Delivers what is queued now and what timers produce for the given time. */
-    inline void pumpFor (int milliseconds)
-    {
-        pumpUntil ([] { return false; }, milliseconds);
-    }
-
     struct OpenEditor
     {
         explicit OpenEditor (std::function<void (TamborellAudioProcessor&)> beforeOpening = {})

@@ -66,15 +66,15 @@ TEST (Editor, SavesTheScaleAfterAResizeAndNotOnAQuickClose)
 
     {
         OpenEditor open;
-        pumpFor (1700); // the save that follows opening
+        pumpMessagesFor (1700); // the save that follows opening
         open.editor->setSize (1143, 731);
-        ASSERT_TRUE (pumpUntil ([&] { return settingsFile().loadFileAsString().contains ("1.249"); }, 3000))
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return settingsFile().loadFileAsString().contains ("1.249"); }, 3000))
             << settingsFile().loadFileAsString();
 
         // Closed before its countdown ends: nothing is written then, the scale stays in the processor.
         open.editor->setSize (1372, 877);
         open.editor.reset();
-        pumpFor (1700);
+        pumpMessagesFor (1700);
         EXPECT_FALSE (settingsFile().loadFileAsString().contains ("1.499"));
         EXPECT_NEAR (open.processor.uiScale, 1372 / 915.0, 1e-9);
     }
@@ -90,7 +90,7 @@ TEST (Editor, ASkinRebuildShowsTheVeilUntilTheNewImagesAreIn)
     window.refreshSkinImages();
     EXPECT_TRUE (window.loadingOverlay.isVisible());
 
-    ASSERT_TRUE (pumpUntil ([&] { return ! window.loadingOverlay.isVisible(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! window.loadingOverlay.isVisible(); }));
 
     const auto after = window.background.getImage().getPixelAt (400, 300);
     EXPECT_GT (after.getBrightness(), before.getBrightness());
@@ -101,7 +101,7 @@ TEST (Editor, ASkinRebuildShowsTheVeilUntilTheNewImagesAreIn)
 
     open.processor.brightness = 0.0f;
     window.refreshSkinImages();
-    ASSERT_TRUE (pumpUntil ([&] { return ! window.loadingOverlay.isVisible(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! window.loadingOverlay.isVisible(); }));
 }
 
 TEST (Editor, ClosingMidRebuildAndTwoEditorsAtOnceAreSafe)
@@ -115,7 +115,7 @@ TEST (Editor, ClosingMidRebuildAndTwoEditorsAtOnceAreSafe)
         open.editor.reset();
     }
 
-    pumpFor (1500);
+    pumpMessagesFor (1500);
 
     // Two instances, one editor each, both asking at once: both veils come down.
     OpenEditor first, second;
@@ -124,12 +124,12 @@ TEST (Editor, ClosingMidRebuildAndTwoEditorsAtOnceAreSafe)
     first.window().refreshSkinImages();
     second.window().refreshSkinImages();
 
-    EXPECT_TRUE (pumpUntil ([&] { return ! first.window().loadingOverlay.isVisible()
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! first.window().loadingOverlay.isVisible()
                                          && ! second.window().loadingOverlay.isVisible(); }));
 
     second.processor.brightness = 0.0f;
     second.window().refreshSkinImages();
-    EXPECT_TRUE (pumpUntil ([&] { return ! second.window().loadingOverlay.isVisible(); }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! second.window().loadingOverlay.isVisible(); }));
 }
 
 TEST (Editor, AStoredScaleOrSkinOutOfRangeOpensClampedAndWithoutAVeil)

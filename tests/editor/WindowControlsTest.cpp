@@ -109,7 +109,7 @@ TEST (WindowControls, AKnobMoveReachesTheHostWithAGestureAndAHostMoveReachesTheK
     // The Bypass button writes its parameter with a gesture; the parameter shows on it.
     host.begun.clear();
     window.bypassButton.triggerClick();
-    pumpFor (50);
+    pumpMessagesFor (50);
     EXPECT_FLOAT_EQ (open.processor.params[27]->getValue(), window.bypassButton.getToggleState() ? 1.0f : 0.0f);
     EXPECT_EQ (host.begun, std::vector<int> { 27 });
 
@@ -214,7 +214,7 @@ TEST (WindowControls, LockMessagesKeepTheProcessorsLockList)
     auto* bassDrumPan = window.knobs[0];
     bassDrumPan->handleMenuResult (vortel::ParameterMenu::lockItem);
     EXPECT_TRUE (bassDrumPan->locked);
-    ASSERT_TRUE (pumpUntil ([&] { return open.processor.getParameterLockText() == "Bass Drum Pan|Bypass"; }))
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return open.processor.getParameterLockText() == "Bass Drum Pan|Bypass"; }))
         << open.processor.getParameterLockText();
 
     window.actionListenerCallback ("LockParameterAll");
@@ -260,7 +260,7 @@ TEST (WindowControls, MidiLearnFromTheBypassMenuWorksEndToEnd)
 
     bypass.handleMenuResult (vortel::ParameterMenu::learnItem);
     EXPECT_EQ (bypass.learnState, 1);
-    ASSERT_TRUE (pumpUntil ([&] { return map.learnRequest == 27; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return map.learnRequest == 27; }));
 
     // Ticks before the controller arrives keep it learning.
     window.timerCallback (TamborellPluginWindow::refreshTimer);
@@ -279,12 +279,12 @@ TEST (WindowControls, MidiLearnFromTheBypassMenuWorksEndToEnd)
 
     // The map file follows.
     const juce::File mapFile (VortelSettings().getMidiLearnFile());
-    EXPECT_TRUE (pumpUntil ([&] { return mapFile.loadFileAsString().contains ("\"21\""); }))
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return mapFile.loadFileAsString().contains ("\"21\""); }))
         << mapFile.loadFileAsString();
 
     // "Remove CC(21)" forgets it; the controller then moves nothing.
     bypass.handleMenuResult (vortel::ParameterMenu::removeLearnedItem);
-    ASSERT_TRUE (pumpUntil ([&] { return map.getControllerFor (27) == -1; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return map.getControllerFor (27) == -1; }));
     open.processBlock (controller (21, 0));
     EXPECT_FLOAT_EQ (open.processor.params[27]->getValue(), 1.0f);
     window.timerCallback (TamborellPluginWindow::refreshTimer);
@@ -292,9 +292,9 @@ TEST (WindowControls, MidiLearnFromTheBypassMenuWorksEndToEnd)
 
     // "Stop Learning" withdraws the request: a later controller learns nothing.
     bypass.handleMenuResult (vortel::ParameterMenu::learnItem);
-    ASSERT_TRUE (pumpUntil ([&] { return map.learnRequest == 27; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return map.learnRequest == 27; }));
     bypass.handleMenuResult (vortel::ParameterMenu::stopLearningItem);
-    ASSERT_TRUE (pumpUntil ([&] { return map.learnRequest == -1; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return map.learnRequest == -1; }));
     open.processBlock (controller (30, 127));
     EXPECT_EQ (map.getControllerFor (27), -1);
     window.timerCallback (TamborellPluginWindow::refreshTimer);
@@ -302,7 +302,7 @@ TEST (WindowControls, MidiLearnFromTheBypassMenuWorksEndToEnd)
 
     // A window closed while learning takes its request with it.
     bypass.handleMenuResult (vortel::ParameterMenu::learnItem);
-    ASSERT_TRUE (pumpUntil ([&] { return map.learnRequest == 27; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return map.learnRequest == 27; }));
     open.editor.reset();
     EXPECT_EQ (map.learnRequest, -1);
 }
@@ -319,5 +319,5 @@ TEST (WindowControls, AClickOnTheWindowClosesAnOpenValueEntry)
     ASSERT_TRUE (entry->isVisible());
 
     window.mouseDown (eventFor (window, { 400.0f, 20.0f }, { 400.0f, 20.0f }));
-    EXPECT_TRUE (pumpUntil ([&] { return ! entry->isVisible(); }, 2000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! entry->isVisible(); }, 2000));
 }

@@ -5,16 +5,14 @@
 #include "ui_kit/ParameterMenu.h"
 #include "ui_kit/VortelButton.h"
 #include "ui_kit/VortelLookAndFeel.h"
+#include "tests/MessagePump.h"
 #include <gtest/gtest.h>
-
-namespace juce
-{
-    // The message loop's own step; the tests deliver what is pending without a modal loop.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
+    using tamborell::test::pumpMessagesFor;
+    using tamborell::test::pumpMessagesUntil;
+
     using vortel::VortelButton;
 
     // The button reads the real-time modifier state. Until the first window of the process exists
@@ -33,28 +31,6 @@ namespace
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
     const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
     const auto ctrlLeft = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
-
-    template <typename Predicate>
-    bool pumpMessagesUntil (Predicate done, double timeoutMs)
-    {
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounterHiRes() > deadline)
-                return false;
-
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-
-        return true;
-    }
-
-    void pumpMessagesFor (double ms)
-    {
-        pumpMessagesUntil ([] { return false; }, ms);
-    }
 
     juce::Image solidImage (juce::Colour colour, int w, int h)
     {

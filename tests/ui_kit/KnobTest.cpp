@@ -6,40 +6,16 @@
 #include "ui_kit/SharedData.h"
 #include "ui_kit/VortelKnob.h"
 #include "ui_kit/VortelLookAndFeel.h"
+#include "tests/MessagePump.h"
 #include <gtest/gtest.h>
-
-namespace juce
-{
-    // JUCE's own step of the Linux message loop, for letting timers and async messages arrive.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
+    using tamborell::test::pumpMessagesFor;
+    using tamborell::test::pumpMessagesUntil;
+
     using vortel::VortelKnob;
     namespace Menu = vortel::ParameterMenu;
-
-    template <typename Predicate>
-    bool pumpMessagesUntil (Predicate done, double timeoutMs = 5000.0)
-    {
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounterHiRes() > deadline)
-                return false;
-
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (2);
-        }
-
-        return true;
-    }
-
-    void pumpMessagesFor (double ms)
-    {
-        pumpMessagesUntil ([] { return false; }, ms);
-    }
 
     // The product has no discrete parameter; the wheel's stepping is for those a product adds.
     class SteppedParameter : public QuillmereVortel::VortelParameterBase

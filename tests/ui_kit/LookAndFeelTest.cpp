@@ -1,19 +1,16 @@
 // The kit's look-and-feel and small panels as a user meets them: the faces text is drawn in,
 // where menus and tooltips open, and the colours of drawn controls at known pixels.
+#include "tests/MessagePump.h"
 #include <gtest/gtest.h>
 
 #include "ui_kit/LoadingOverlay.h"
 #include "ui_kit/VortelBubble.h"
 #include "ui_kit/VortelLookAndFeel.h"
 
-namespace juce
-{
-    // The message loop's own step; the tests deliver what is pending without a modal loop.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
+    using tamborell::test::deliverPendingMessages;
+
     using vortel::VortelLookAndFeel;
 
     // Unpremultiplied ARGB of one pixel.
@@ -32,13 +29,6 @@ namespace
             return ::testing::AssertionSuccess();
 
         return ::testing::AssertionFailure() << actual.toDisplayString (true) << " is not " << expected.toDisplayString (true);
-    }
-
-    void deliverPendingMessages()
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
     }
 
     juce::Image drawInto (int w, int h, const std::function<void (juce::Graphics&)>& draw)

@@ -2,39 +2,15 @@
 // rebuilds that hand whole new skins to every window that asked, on the message thread.
 #include "engine/TamborellAudioProcessor.h"
 #include "ui_kit/SharedData.h"
+#include "tests/MessagePump.h"
 #include <gtest/gtest.h>
 #include <cstring>
 #include <thread>
 
-namespace juce
-{
-    // JUCE's own step of the Linux message loop, for letting async messages arrive.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-    template <typename Predicate>
-    bool pumpMessagesUntil (Predicate done, double timeoutMs = 30000.0)
-    {
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounterHiRes() > deadline)
-                return false;
-
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (2);
-        }
-
-        return true;
-    }
-
-    void pumpMessagesFor (double ms)
-    {
-        pumpMessagesUntil ([] { return false; }, ms);
-    }
+    using tamborell::test::pumpMessagesFor;
+    using tamborell::test::pumpMessagesUntil;
 
     // The same size, format and stored bytes.
     bool samePixels (const juce::Image& a, const juce::Image& b)
