@@ -43,6 +43,7 @@ TamborellPluginWindow::~TamborellPluginWindow()
         auto expected = armedLearnParameter;
         processor->midiLearn.learnRequest.compare_exchange_strong (expected, -1);
     }
+
     stopTimer (refreshTimer);
     stopTimer (lockRefreshTimer);
     setLookAndFeel (nullptr);

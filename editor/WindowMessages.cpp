@@ -47,6 +47,8 @@ void TamborellPluginWindow::actionListenerCallback (const juce::String& message)
 
 void TamborellPluginWindow::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    // The processor's change messages say that its step grid changed; the window has no view of
+    // the grid to bring up to date yet.
 }
 
 void TamborellPluginWindow::setAllLocked (bool shouldBeLocked)
