@@ -4,6 +4,7 @@
 // a test or a host. So this process installs one that logs each error and carries on; the CLAP
 // plug-in puts its own in place around its X calls and gives this one back afterwards.
 #include "GuiEnvironment.h"
+#include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,15 +46,8 @@ namespace tamborell::gui
         public:
             void SetUp() override
             {
-                auto pattern = (std::filesystem::temp_directory_path() / "tamborell-gui-XXXXXX").string();
-                ASSERT_NE (mkdtemp (pattern.data()), nullptr);
-                home = pattern;
-
-                setenv ("HOME", home.c_str(), 1);
-                setenv ("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-                setenv ("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-                setenv ("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
-                setenv ("XDG_STATE_HOME", (home / ".local/state").c_str(), 1);
+                home = std::make_unique<testhost::TemporaryHome> ("tamborell-gui");
+                ASSERT_TRUE (home->isValid());
 
                 ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "the GUI tests need an X display (run them under xvfb-run)";
 
@@ -71,12 +65,11 @@ namespace tamborell::gui
                 if (errorCount > 0)
                     std::cerr << errorCount << " X errors ignored in all" << std::endl;
 
-                std::error_code ignored;
-                std::filesystem::remove_all (home, ignored);
+                home.reset();
             }
 
         private:
-            std::filesystem::path home;
+            std::unique_ptr<testhost::TemporaryHome> home;
             std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
         };
 
