@@ -14,13 +14,6 @@ namespace
     {
         return juce::String (tamborell::instruments[row].keyPrefix) + "Random";
     }
-
-    // A value read from a document: its default when it is not a finite float.
-    float finiteOrDefault (double v, float defaultValue)
-    {
-        const auto f = (float) v;
-        return std::isfinite (v) && std::isfinite (f) ? f : defaultValue;
-    }
 }
 
 juce::String TamborellAudioProcessor::getStateTag() const
@@ -65,8 +58,7 @@ bool TamborellAudioProcessor::applyStateXml (const juce::XmlElement* document, b
                              || isParameterLocked (parameter->getName (50))))
                 continue;
 
-            const auto defaultValue = parameter->getDefaultValue();
-            const auto v = finiteOrDefault (document->getDoubleAttribute (parameter->getStateKey(), defaultValue), defaultValue);
+            const auto v = parameter->valueFromStoredText (document->getStringAttribute (parameter->getStateKey()));
 
             parameter->beginChangeGesture();
             parameter->setValueNotifyingHost (v);

@@ -36,6 +36,21 @@ namespace QuillmereVortel
         return std::isfinite (v) ? std::optional<float> (juce::jlimit (0.0f, 1.0f, v)) : std::nullopt;
     }
 
+    float VortelParameterBase::valueFromStoredText (const juce::String& text) const
+    {
+        // The whole text must be one number: JUCE's own reading would take "abc" for 0 and
+        // "0.5abc" for 0.5. Read without the locale, as the number was written.
+        const auto start = text.getCharPointer().findEndOfWhitespace();
+        auto end = start;
+        const auto number = juce::CharacterFunctions::readDoubleValue (end);
+        const auto v = (float) number;
+
+        if (end == start || ! end.findEndOfWhitespace().isEmpty() || ! std::isfinite (number) || ! std::isfinite (v))
+            return getDefaultValue();
+
+        return juce::jlimit (0.0f, 1.0f, v);
+    }
+
     float VortelParameterBase::getValueForText (const juce::String& text) const
     {
         // A host can't be told that a text was refused, so a text that isn't a value keeps the

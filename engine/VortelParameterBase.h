@@ -24,6 +24,10 @@ namespace QuillmereVortel
             not a value of this parameter. The host's text entry and the knob's value entry use it. */
         virtual std::optional<float> parseValueText (const juce::String& text) const;
 
+        /** The value that a stored text (an attribute of a state or a preset) stands for,
+            limited to 0..1: the default when the text is missing or not a finite number. */
+        float valueFromStoredText (const juce::String& text) const;
+
         bool isAutomatable() const override { return true; }
         bool isMetaParameter() const override { return false; }
         bool isDiscrete() const override { return false; }

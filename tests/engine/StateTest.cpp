@@ -104,6 +104,32 @@ TEST (StateTest, MissingAndHostileValuesFallBackToDefaults)
     EXPECT_FALSE (p.arpeggiator.grid[0][0]);
 }
 
+TEST (StateTest, AValueThatIsNotAFiniteNumberTakesTheDefault)
+{
+    // The pan's default is the centre, 0.5; each value is applied over a pan of 0.3.
+    struct Case
+    {
+        const char* text;
+        float expected;
+    };
+
+    const Case cases[] = {
+        { "abc", 0.5f }, { "", 0.5f }, { "0.25abc", 0.5f }, { "0.2.5", 0.5f }, { "-", 0.5f }, { ".", 0.5f },
+        { "nan", 0.5f }, { "-inf", 0.5f }, { "1e999", 0.5f }, { "0x10", 0.5f },
+        { "0.25", 0.25f }, { " 0.25 ", 0.25f }, { "2.5e-1", 0.25f }, { "+0.75", 0.75f }, { "0", 0.0f },
+        { "7", 1.0f }, { "-3", 0.0f },
+    };
+
+    TamborellAudioProcessor p;
+
+    for (const auto& c : cases)
+    {
+        p.params[1]->setValueNotifyingHost (0.3f);
+        p.applyStateXml (documentWith ("Tamborell_SETTINGS", { { "BassDrumPan", c.text } }).get(), false);
+        EXPECT_FLOAT_EQ (p.params[1]->getValue(), c.expected) << "\"" << c.text << "\"";
+    }
+}
+
 TEST (StateTest, AnotherTagOrNoDocumentChangesNothing)
 {
     TamborellAudioProcessor p;
