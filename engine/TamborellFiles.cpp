@@ -49,9 +49,10 @@ void TamborellAudioProcessor::loadInitPreset()
 {
     suspendProcessing (true);
 
-    const auto file = settings.getPresetsFolder().getChildFile ("Factory").getChildFile ("(Init).qmp");
+    const auto presets = settings.getPresetsFolder();
+    const auto file = presets.getChildFile ("Factory").getChildFile ("(Init).qmp");
 
-    if (file.existsAsFile() && loadPresetFile (file))
+    if (presets != juce::File() && file.existsAsFile() && loadPresetFile (file))
     {
         // What the init preset holds becomes what a parameter falls back to and returns to.
         for (auto* parameter : params)
@@ -124,7 +125,8 @@ juce::File TamborellAudioProcessor::patternFileForName (const juce::String& name
         || trimmed.containsAnyOf ("/\\"))
         return {};
 
-    return settings.getPresetsFolder().getChildFile ("Patterns").getChildFile (trimmed + ".ptr");
+    const auto presets = settings.getPresetsFolder();
+    return presets == juce::File() ? juce::File() : presets.getChildFile ("Patterns").getChildFile (trimmed + ".ptr");
 }
 
 juce::String TamborellAudioProcessor::savePatternFile (const juce::File& file)

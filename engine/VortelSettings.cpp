@@ -7,6 +7,13 @@ namespace
 {
     // Between the data root and the product's name in the presets root.
     const char* const presetsSubPath = "Presets";
+
+    // A file or folder inside a folder; nothing inside nothing, where juce::File would name a
+    // place at the top of the file system.
+    juce::File inside (const juce::File& folder, const juce::String& name)
+    {
+        return folder == juce::File() ? juce::File() : folder.getChildFile (name);
+    }
 }
 
 VortelSettings::VortelSettings()
@@ -32,25 +39,25 @@ juce::File VortelSettings::ensureFolder (const juce::File& folder)
 
 juce::File VortelSettings::getBaseFolder() const
 {
-    const auto documents = tamborell::platform::sharedDocumentsFolder().getFullPathName();
-    return ensureFolder (juce::File (documents + "/" + makerName));
+    // Without a home folder there is no data root: nothing is read or written.
+    return ensureFolder (inside (tamborell::platform::sharedDocumentsFolder(), makerName));
 }
 
-juce::File VortelSettings::getSettingsFolder() const { return ensureFolder (getBaseFolder().getChildFile ("Settings")); }
-juce::File VortelSettings::getTempFolder() const     { return ensureFolder (getBaseFolder().getChildFile ("Temp")); }
+juce::File VortelSettings::getSettingsFolder() const { return ensureFolder (inside (getBaseFolder(), "Settings")); }
+juce::File VortelSettings::getTempFolder() const     { return ensureFolder (inside (getBaseFolder(), "Temp")); }
 
 juce::File VortelSettings::getPresetsFolder() const
 {
-    return ensureFolder (getBaseFolder().getChildFile (presetsSubPath).getChildFile (productName));
+    return ensureFolder (inside (inside (getBaseFolder(), presetsSubPath), productName));
 }
 
-juce::String VortelSettings::getProductSettingsFile() const { return getSettingsFolder().getChildFile (productName + ".qms").getFullPathName(); }
-juce::String VortelSettings::getCompanySettingsFile() const { return getSettingsFolder().getChildFile (makerName + ".qms").getFullPathName(); }
-juce::String VortelSettings::getMidiLearnFile() const       { return getSettingsFolder().getChildFile (productName + ".qmm").getFullPathName(); }
+juce::String VortelSettings::getProductSettingsFile() const { return inside (getSettingsFolder(), productName + ".qms").getFullPathName(); }
+juce::String VortelSettings::getCompanySettingsFile() const { return inside (getSettingsFolder(), makerName + ".qms").getFullPathName(); }
+juce::String VortelSettings::getMidiLearnFile() const       { return inside (getSettingsFolder(), productName + ".qmm").getFullPathName(); }
 
 juce::String VortelSettings::getNewsFile() const
 {
-    return ensureFolder (getTempFolder().getChildFile ("News")).getChildFile (productName + ".qmn").getFullPathName();
+    return inside (ensureFolder (inside (getTempFolder(), "News")), productName + ".qmn").getFullPathName();
 }
 
 std::unique_ptr<juce::XmlElement> VortelSettings::sortedAttributeCopy (const juce::XmlElement& element)

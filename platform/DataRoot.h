@@ -3,10 +3,18 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <functional>
+#include <string>
 
 namespace tamborell::platform
 {
     /** The folder under which the maker's data root lies: the user's documents folder
-        ("~/Documents" under XDG), or nothing when it can't be found. */
+        ("~/Documents" under XDG), or nothing when the user has no home folder. */
     juce::File sharedDocumentsFolder();
+
+    /** The user's home folder: HOME when it names an absolute folder other than the file
+        system's root, or else the home folder of the user's password entry under the same
+        condition (looked up only then), or nothing. A host started with an empty HOME must
+        not put the user's files at the top of the file system. */
+    juce::File homeFolderFrom (const char* environmentHome, const std::function<std::string()>& passwordHome);
 }
