@@ -1,6 +1,8 @@
 #include "SafeFile.h"
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,6 +100,54 @@ namespace tamborell
             return false;
         }
 
+        // The names of the temporary files of a save: ".vortel-", up to 16 hex digits, ".writing".
+        const char* const temporaryPrefix = ".vortel-";
+        const char* const temporarySuffix = ".writing";
+
+        // A save takes milliseconds; a temporary file this old belongs to no save still running,
+        // in this instance or another.
+        constexpr std::time_t staleTemporaryAge = 10 * 60;
+
+        bool isTemporaryFileName (const juce::String& name)
+        {
+            if (! name.startsWith (temporaryPrefix) || ! name.endsWith (temporarySuffix))
+                return false;
+
+            const auto digits = name.substring ((int) std::strlen (temporaryPrefix), name.length() - (int) std::strlen (temporarySuffix));
+            return digits.isNotEmpty() && digits.length() <= 16 && digits.containsOnly ("0123456789abcdef");
+        }
+
+        void removeStaleTemporaryFiles (const juce::File& folder)
+        {
+            const auto now = std::time (nullptr);
+
+            for (const auto& entry : juce::RangedDirectoryIterator (folder, false, juce::String (temporaryPrefix) + "*" + temporarySuffix))
+            {
+                const auto& file = entry.getFile();
+                struct stat info {};
+
+                // Only regular files of our own naming, never what a link leads to.
+                if (isTemporaryFileName (file.getFileName())
+                    && lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode)
+                    && now - info.st_mtime > staleTemporaryAge)
+                    ::unlink (file.getFullPathName().toRawUTF8());
+            }
+        }
+
+        // A file that is there and that the user marked read-only or this process may not write.
+        // Root passes every permission check, so a file that no one may write counts as
+        // read-only for root too.
+        bool isReadOnlyFile (const juce::File& file)
+        {
+            const auto path = file.getFullPathName().toRawUTF8();
+            struct stat info {};
+
+            if (lstat (path, &info) != 0 || S_ISLNK (info.st_mode))
+                return false; // nothing there, or a link that the rename replaces
+
+            return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || faccessat (AT_FDCWD, path, W_OK, AT_EACCESS) != 0;
+        }
+
         bool hasTooManyAttributes (const juce::XmlElement& element)
         {
             if (element.getNumAttributes() > maxAttributes)
@@ -158,12 +208,18 @@ namespace tamborell
         if (target.getFullPathName().isEmpty() || target.isDirectory())
             return false;
 
-        if (! target.getParentDirectory().createDirectory())
+        const auto folder = target.getParentDirectory();
+
+        if (! folder.createDirectory())
             return false;
 
+        if (isReadOnlyFile (target))
+            return false;
+
+        removeStaleTemporaryFiles (folder);
+
         // A fresh file of our own: created exclusively, never through a link left at its name.
-        const auto temporary = target.getParentDirectory()
-                                     .getChildFile (".vortel-" + juce::String::toHexString (juce::Random().nextInt64()) + ".writing");
+        const auto temporary = folder.getChildFile (temporaryPrefix + juce::String::toHexString (juce::Random().nextInt64()) + temporarySuffix);
         const auto fd = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 
         if (fd < 0)
@@ -202,6 +258,19 @@ namespace tamborell
 
         temporary.deleteFile();
         return false;
+    }
+
+    bool createEmptyFile (const juce::File& file)
+    {
+        if (file.getFullPathName().isEmpty() || ! file.getParentDirectory().createDirectory())
+            return false;
+
+        const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+
+        if (fd < 0)
+            return false;
+
+        return ::close (fd) == 0;
     }
 
     juce::String xmlFileText (const juce::XmlElement& element)

@@ -32,8 +32,16 @@ namespace tamborell
 
     /** Writes the text whole or not at all: a temporary file beside the target, flushed, then
         renamed over it. The parent folders are created. False, and the old file untouched,
-        when anything fails. */
+        when anything fails, and when the old file is read-only: the rename needs only the
+        folder's permission, so the file's own is checked first. A link at the target's name is
+        replaced, never written through. Temporary files that interrupted saves left in the
+        folder are removed once they are old enough that no save can still be writing them. */
     bool replaceFileAtomically (const juce::File& target, const juce::String& text);
+
+    /** Creates an empty file, and its parent folders, where nothing is at the file's name. A
+        link at the name, even one that leads nowhere, is left alone and nothing is created
+        through it. */
+    bool createEmptyFile (const juce::File& file);
 
     /** The element as the product writes its files: XML declaration, UTF-8, a line wrap of 60
         and CR LF line ends. */

@@ -83,8 +83,8 @@ juce::XmlElement& VortelSettings::load (std::unique_ptr<juce::XmlElement>& eleme
 {
     const juce::File file (path);
 
-    if (path.isNotEmpty() && ! file.exists())
-        file.create();
+    if (path.isNotEmpty())
+        tamborell::createEmptyFile (file);
 
     auto parsed = tamborell::readXmlFile (file);
 
