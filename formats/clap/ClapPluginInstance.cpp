@@ -284,6 +284,10 @@ namespace tamborell::clap
             initialised = false;
         }
 
+        // The host timer waits for the first main-thread callback, which this asks for.
+        if (initialised && host.request_callback != nullptr)
+            host.request_callback (&host);
+
         return initialised.load();
     }
 
@@ -325,6 +329,7 @@ namespace tamborell::clap
         if (! std::isfinite (sampleRate) || sampleRate < 1.0 || maxFrames == 0)
             return false;
 
+        messageLoop->startHostTimer();
         maxChunkFrames = (int) juce::jmin (maxFrames, maxPreparedFrames);
 
         try
@@ -541,6 +546,7 @@ namespace tamborell::clap
         if (! initialised || ! canCallHost() || ! checkMainThread())
             return;
 
+        messageLoop->startHostTimer();
         const auto flags = paramChanges->takePendingFlags();
 
         if ((flags & ClapParamChanges::rescanInfo) != 0 && hostParams != nullptr && hostParams->rescan != nullptr)
