@@ -332,6 +332,9 @@ namespace tamborell::testhost
                 return normalise (info, plain);
             }
 
+            // The CLAP extensions on offer here have no programs.
+            std::vector<std::string> getProgramNames() override { return {}; }
+
             //==============================================================================
             void prepare (double sampleRate, int maximumBlockSize) override
             {
