@@ -29,6 +29,21 @@ juce::String VortelProcessor::getPresetName() const
     return presetName;
 }
 
+juce::String VortelProcessor::getPresetDisplayName() const
+{
+    auto name = getPresetName().trim();
+
+    // A session saved on another system may hold a path with backslashes.
+    if (name.containsAnyOf ("/\\"))
+    {
+        const auto fileName = name.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+        const auto stem = fileName.upToLastOccurrenceOf (".", false, false);
+        name = stem.isNotEmpty() ? stem : fileName;
+    }
+
+    return name.isNotEmpty() ? name : juce::String ("(Init)");
+}
+
 void VortelProcessor::setParameterLockText (const juce::String& text)
 {
     const juce::ScopedLock lock (presetInfoLock);

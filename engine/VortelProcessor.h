@@ -27,6 +27,10 @@ public:
         the preset loader reach from different threads; these take a lock, the audio thread never. */
     void setPresetName (const juce::String& name);
     juce::String getPresetName() const;
+
+    /** The current preset as a host shows it in its program list: the preset file's name without
+        its folder or extension, or "(Init)" while none is loaded. */
+    juce::String getPresetDisplayName() const;
     void setParameterLockText (const juce::String& text);
     juce::String getParameterLockText() const;
     bool isParameterLocked (const juce::String& name) const;

@@ -54,12 +54,24 @@ namespace tamborell::clap
 
     uint32_t ClapEventTranslator::chunkEndFor (uint32_t chunkStart, uint32_t limit) const noexcept
     {
+        // Changes join a chunk only behind one that opens it, so none applies before its time
+        // by more than the merge span.
+        auto opensWithChange = false;
+
         for (auto i = nextEvent; i < numEvents; ++i)
         {
             const auto* header = eventAt (i);
 
-            if (header == nullptr || header->time <= chunkStart)
+            if (header == nullptr)
                 continue;
+
+            const auto isChange = globalParamValue (*header) != nullptr;
+
+            if (header->time <= chunkStart)
+            {
+                opensWithChange = opensWithChange || isChange;
+                continue;
+            }
 
             if (header->time >= limit)
                 break;
@@ -67,7 +79,10 @@ namespace tamborell::clap
             const auto isTransport = header->space_id == CLAP_CORE_EVENT_SPACE_ID && header->type == CLAP_EVENT_TRANSPORT
                                       && eventAs<clap_event_transport> (*header) != nullptr;
 
-            if (isTransport || globalParamValue (*header) != nullptr)
+            if (isTransport)
+                return header->time;
+
+            if (isChange && ! (opensWithChange && header->time - chunkStart < parameterMergeFrames))
                 return header->time;
         }
 

@@ -18,6 +18,11 @@ namespace tamborell::clap
         // Room for this many three-byte messages per chunk; a long SysEx uses more of it.
         static constexpr size_t maxMidiBytesPerChunk = 2048 * (3 + sizeof (int32_t) + sizeof (uint16_t));
 
+        // Parameter changes this close after the one that opens a chunk join that chunk instead of
+        // ending it: dense automation would otherwise cut a block into one-sample chunks, and the
+        // processor's ramps smooth a change over longer than this anyway.
+        static constexpr uint32_t parameterMergeFrames = 32;
+
         ClapEventTranslator (ClapParamChanges&, ClapPlayHead&);
 
         /** Reserves the MIDI buffer. Main thread, while inactive. */
@@ -26,9 +31,25 @@ namespace tamborell::clap
         /** Starts on the event list of one process or flush call; null is an empty list. */
         void begin (const clap_input_events* events) noexcept;
 
-        /** Where a chunk starting at chunkStart must end, at most at limit: at the first parameter
-            or transport event after its start, so that each one applies from its own sample. */
+        /** Where a chunk starting at chunkStart must end, at most at limit: at the first transport
+            event after its start, and at the first parameter change after it that doesn't join
+            the chunk (see parameterMergeFrames), so that each applies from its own sample. */
         uint32_t chunkEndFor (uint32_t chunkStart, uint32_t limit) const noexcept;
+
+        /** Cuts a block of numFrames into chunks of at most maxChunkFrames that end where
+            chunkEndFor says, and calls render (start, numFrames, midi) for each in order, with
+            the chunk's events applied and its MIDI placed relative to its start. */
+        template <typename Render>
+        void forEachChunk (uint32_t numFrames, uint32_t maxChunkFrames, Render&& render)
+        {
+            for (uint32_t start = 0; start < numFrames;)
+            {
+                const auto end = chunkEndFor (start, start + juce::jmin (maxChunkFrames, numFrames - start));
+                auto& chunkMidi = translateChunk (start, end, end >= numFrames);
+                render (start, end - start, chunkMidi);
+                start = end;
+            }
+        }
 
         /** Takes the events timed before chunkEnd (every remaining one when isLastChunk), placing
             MIDI relative to chunkStart; earlier or out-of-order times land at the chunk's start. */

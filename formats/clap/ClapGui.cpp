@@ -227,6 +227,9 @@ namespace tamborell::clap
         if (holder != nullptr)
             return true;
 
+        // The editor lives on JUCE's events, which the host timer dispatches.
+        messageLoop.startHostTimer();
+
         return messageLoop.call ([this]
         {
             auto newHolder = std::make_unique<EditorHolder> (processor, [this] (uint32_t w, uint32_t h) { return requestHostResize (w, h); });

@@ -72,22 +72,20 @@ namespace tamborell::clap
         {
             const auto* timers = static_cast<const clap_host_timer_support*> (host.get_extension (&host, CLAP_EXT_TIMER_SUPPORT));
 
-            if (timers != nullptr && timers->register_timer != nullptr && timers->unregister_timer != nullptr
-                && timers->register_timer (&host, timerPeriodMs, &timerId))
+            if (timers != nullptr && timers->register_timer != nullptr && timers->unregister_timer != nullptr)
             {
                 hostTimers = timers;
                 hostLoop.emplace();
             }
             else
             {
-                timerId = CLAP_INVALID_ID;
                 ownThread.emplace();
             }
         }
 
         ~Impl()
         {
-            if (hostTimers != nullptr)
+            if (hostTimers != nullptr && timerId != CLAP_INVALID_ID)
                 hostTimers->unregister_timer (&host, timerId);
         }
 
@@ -114,9 +112,20 @@ namespace tamborell::clap
         return impl->hostLoop.has_value();
     }
 
+    void ClapMessageLoop::startHostTimer()
+    {
+        if (impl->hostTimers == nullptr || impl->timerId != CLAP_INVALID_ID)
+            return;
+
+        clap_id id = CLAP_INVALID_ID;
+
+        if (impl->hostTimers->register_timer (&impl->host, timerPeriodMs, &id))
+            impl->timerId = id;
+    }
+
     bool ClapMessageLoop::handleTimer (clap_id timerId)
     {
-        if (! impl->hostLoop.has_value() || timerId != impl->timerId)
+        if (! impl->hostLoop.has_value() || timerId == CLAP_INVALID_ID || timerId != impl->timerId)
             return false;
 
         // JUCE's window code raises its X errors while dispatching (a repaint asking for a

@@ -5,6 +5,9 @@
 // timer dispatches JUCE's events, so every main-thread call may use JUCE directly. Without it a
 // message thread of the plug-in's own runs them, and main-thread calls take the message manager
 // lock before they touch JUCE's GUI.
+//
+// The host timer is registered only when first needed, after init: some hosts fail a plug-in that
+// registers one before they have asked for its timer-support. Until then JUCE's events wait.
 #pragma once
 
 #include <juce_events/juce_events.h>
@@ -23,6 +26,11 @@ namespace tamborell::clap
         ~ClapMessageLoop();
 
         bool isHostDriven() const noexcept;
+
+        /** Registers the host timer that dispatches JUCE's events, if the host drives them and it
+            isn't registered yet; a host that refuses is asked again next time. Main thread, after
+            init. */
+        void startHostTimer();
 
         /** Dispatches JUCE's pending events if the timer is ours; returns whether it was. */
         bool handleTimer (clap_id timerId);

@@ -284,6 +284,10 @@ namespace tamborell::clap
             initialised = false;
         }
 
+        // The host timer waits for the first main-thread callback, which this asks for.
+        if (initialised && host.request_callback != nullptr)
+            host.request_callback (&host);
+
         return initialised.load();
     }
 
@@ -325,6 +329,7 @@ namespace tamborell::clap
         if (! std::isfinite (sampleRate) || sampleRate < 1.0 || maxFrames == 0)
             return false;
 
+        messageLoop->startHostTimer();
         maxChunkFrames = (int) juce::jmin (maxFrames, maxPreparedFrames);
 
         try
@@ -426,23 +431,19 @@ namespace tamborell::clap
         if (total == 0)
             translator->applyRemainingWithoutAudio();
 
-        // A chunk ends early at a parameter or transport event, which then applies from its own
-        // sample rather than from the start of the chunk it falls in.
-        for (uint32_t start = 0; start < total;)
+        // A chunk ends early at a transport event or a parameter change, which then applies from
+        // its own sample rather than from the start of the chunk it falls in.
+        translator->forEachChunk (total, (uint32_t) maxChunkFrames, [&] (uint32_t start, uint32_t numFrames, juce::MidiBuffer& midi)
         {
-            const auto end = translator->chunkEndFor (start, start + juce::jmin ((uint32_t) maxChunkFrames, total - start));
-            renderChunk (*p, start, end - start, canRender, end >= total);
-            start = end;
-        }
+            renderChunk (*p, start, numFrames, midi, canRender);
+        });
 
         paramChanges->writeToHost (p->out_events);
         return CLAP_PROCESS_CONTINUE;
     }
 
-    void ClapPluginInstance::renderChunk (const clap_process& p, uint32_t start, uint32_t numFrames, bool canRender, bool isLastChunk)
+    void ClapPluginInstance::renderChunk (const clap_process& p, uint32_t start, uint32_t numFrames, juce::MidiBuffer& midi, bool canRender)
     {
-        auto& midi = translator->translateChunk (start, start + numFrames, isLastChunk);
-
         if (canRender)
         {
             chunkView.setDataToReferTo (renderBuffer.getArrayOfWritePointers(), renderBuffer.getNumChannels(), (int) numFrames);
@@ -541,6 +542,7 @@ namespace tamborell::clap
         if (! initialised || ! canCallHost() || ! checkMainThread())
             return;
 
+        messageLoop->startHostTimer();
         const auto flags = paramChanges->takePendingFlags();
 
         if ((flags & ClapParamChanges::rescanInfo) != 0 && hostParams != nullptr && hostParams->rescan != nullptr)

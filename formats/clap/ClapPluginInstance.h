@@ -83,7 +83,7 @@ namespace tamborell::clap
         bool canCallHost() const noexcept                          { return ! hostGone.load(); }
         bool chooseBusLayout();
         void releaseParts();
-        void renderChunk (const clap_process&, uint32_t start, uint32_t numFrames, bool canRender, bool isLastChunk);
+        void renderChunk (const clap_process&, uint32_t start, uint32_t numFrames, juce::MidiBuffer&, bool canRender);
         void writeSilence (const clap_process&, uint32_t start, uint32_t numFrames) const noexcept;
 
         const clap_host& host;

@@ -48,6 +48,29 @@ TEST (ProcessorTest, ConstructsWithItsDefaults)
     }
 }
 
+TEST (ProcessorTest, TheOneProgramIsNamedAfterTheCurrentPreset)
+{
+    TamborellAudioProcessor p;
+    ASSERT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getProgramName (0), "(Init)");
+
+    struct Case { const char* presetName; const char* programName; };
+    const Case cases[] {
+        { "/data/Presets/Tamborell/Latin/Son Clave.qmp", "Son Clave" },
+        { "C:\\Users\\someone\\Presets\\Rumba.v2.qmp",                            "Rumba.v2" },
+        { "/presets/No Extension",                                                  "No Extension" },
+        { "",                                                                       "(Init)" },
+        { "  ",                                                                     "(Init)" },
+        { "(Init)",                                                                 "(Init)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        p.setPresetName (c.presetName);
+        EXPECT_EQ (p.getProgramName (0), juce::String (c.programName)) << c.presetName;
+    }
+}
+
 TEST (ProcessorTest, DefaultPatternFillsBothHalves)
 {
     TamborellAudioProcessor p;

@@ -2,7 +2,8 @@
 // thread-check, params, state, timer-support, latency, audio-ports, note-ports and gui, and the
 // plug-in's lifecycle from init to destroy. The plug-in's timers run from idle() and from JUCE's
 // message loop in this process, so an editor keeps working while a test pumps that loop. The host is single-threaded: it says "audio thread"
-// while it is inside start_processing, process, an active flush or stop_processing.
+// while it is inside start_processing, process, an active flush or stop_processing. Like some
+// real hosts, it refuses a plug-in that registers a timer inside init.
 #include "HostedPlugin.h"
 #include "HostWindow.h"
 
@@ -223,11 +224,16 @@ namespace tamborell::testhost
                     return false;
                 }
 
-                if (! plugin->init (plugin))
+                insideInit = true;
+                const auto initialised = plugin->init (plugin);
+                insideInit = false;
+
+                if (! initialised || timerRegisteredInInit)
                 {
                     plugin->destroy (plugin);
                     plugin = nullptr;
-                    error = "the plug-in's init failed";
+                    error = initialised ? "the plug-in registered a timer inside init, before the host asked for its timer-support"
+                                        : "the plug-in's init failed";
                     return false;
                 }
 
@@ -325,6 +331,9 @@ namespace tamborell::testhost
 
                 return normalise (info, plain);
             }
+
+            // The CLAP extensions on offer here have no programs.
+            std::vector<std::string> getProgramNames() override { return {}; }
 
             //==============================================================================
             void prepare (double sampleRate, int maximumBlockSize) override
@@ -695,6 +704,14 @@ namespace tamborell::testhost
                     [] (const clap_host_t* h, uint32_t periodMs, clap_id* timerId)
                     {
                         auto* owner = self (h);
+
+                        // As hosts do that wire timers to an extension they have not fetched yet.
+                        if (owner->insideInit)
+                        {
+                            owner->timerRegisteredInInit = true;
+                            return false;
+                        }
+
                         *timerId = owner->nextTimerId++;
                         owner->timers.push_back ({ *timerId, std::max (1u, periodMs),
                                                    std::chrono::steady_clock::now() + std::chrono::milliseconds (periodMs) });
@@ -768,6 +785,7 @@ namespace tamborell::testhost
             clap_id nextTimerId = 1;
             const std::thread::id mainThread = std::this_thread::get_id();
             bool inAudioContext = false, active = false, processing = false, callbackRequested = false;
+            bool insideInit = false, timerRegisteredInInit = false;
             int64_t steadyTime = 0;
         };
     }

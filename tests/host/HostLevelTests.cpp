@@ -171,6 +171,7 @@ namespace
 
     using LayoutTest = HostLevelTest;
     using TextEntryTest = HostLevelTest;
+    using ProgramTest = HostLevelTest;
 
     //==============================================================================
     TEST_P (HostLevelTest, ReportsItsIdentity)
@@ -197,6 +198,12 @@ namespace
 
         if (GetParam() == "VST2")
             EXPECT_EQ (identity.uniqueId, 0x746d3237); // 'tm27'
+    }
+
+    TEST_P (ProgramTest, ListsItsOneProgramByName)
+    {
+        // A fresh instance plays the init state; the program is named as the preset box names it.
+        EXPECT_EQ (plugin->getProgramNames(), std::vector<std::string> { "(Init)" });
     }
 
     TEST_P (HostLevelTest, HasAStereoOutputAndMidiInOnly)
@@ -510,4 +517,8 @@ namespace
     // VST2 has no text entry that answers with a value.
     INSTANTIATE_TEST_SUITE_P (Formats, TextEntryTest,
                               testing::ValuesIn (formatsWhere ([] (const std::string& f) { return f != "VST2"; })), formatName);
+
+    // CLAP has no programs.
+    INSTANTIATE_TEST_SUITE_P (Formats, ProgramTest,
+                              testing::ValuesIn (formatsWhere ([] (const std::string& f) { return f != "CLAP"; })), formatName);
 }

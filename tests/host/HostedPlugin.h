@@ -85,6 +85,10 @@ namespace tamborell::testhost
             the format has no way to ask. */
         virtual std::optional<float> getParameterValueForText (int index, const std::string& text) = 0;
 
+        /** The names of the programs a host lists, as its program or preset menu shows them;
+            empty where the format has no programs (CLAP). */
+        virtual std::vector<std::string> getProgramNames() = 0;
+
         virtual void prepare (double sampleRate, int maximumBlockSize) = 0;
 
         /** Renders one block into output (sized to the output channels and the block's length),

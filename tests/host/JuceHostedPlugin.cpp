@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pluginterfaces/vst2.x/aeffectx.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 namespace tamborell::testhost
 {
@@ -171,6 +173,20 @@ namespace tamborell::testhost
                 return parameters.at ((size_t) index)->getValueForText (juce::String (text));
             }
 
+            std::vector<std::string> getProgramNames() override
+            {
+                std::vector<std::string> names;
+
+                if (isVst3)
+                    return programNamesFromUnitInfo();
+
+                // VST2 hosts ask by index.
+                for (int i = 0; i < instance->getNumPrograms(); ++i)
+                    names.push_back (instance->getProgramName (i).toStdString());
+
+                return names;
+            }
+
             void prepare (double sampleRate, int maximumBlockSize) override
             {
                 if (prepared)
@@ -317,6 +333,43 @@ namespace tamborell::testhost
             }
 
         private:
+            // JUCE's VST3 hosting lists programs only behind a program-change parameter, which a
+            // plug-in with one program doesn't have; a VST3 host (and Steinberg's validator)
+            // reads the program lists of the component's unit info instead.
+            std::vector<std::string> programNamesFromUnitInfo()
+            {
+                using namespace Steinberg;
+                std::vector<std::string> names;
+
+                auto* component = static_cast<FUnknown*> (instance->getPlatformSpecificData());
+                Vst::IUnitInfo* unitInfo = nullptr;
+
+                if (component == nullptr || component->queryInterface (Vst::IUnitInfo::iid, reinterpret_cast<void**> (&unitInfo)) != kResultOk
+                    || unitInfo == nullptr)
+                    return names;
+
+                for (int32 list = 0; list < unitInfo->getProgramListCount(); ++list)
+                {
+                    Vst::ProgramListInfo info {};
+
+                    if (unitInfo->getProgramListInfo (list, info) != kResultOk)
+                        continue;
+
+                    for (int32 program = 0; program < info.programCount; ++program)
+                    {
+                        Vst::String128 name {};
+
+                        if (unitInfo->getProgramName (info.id, program, name) == kResultOk)
+                            names.push_back (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))).toStdString());
+                        else
+                            names.push_back ({});
+                    }
+                }
+
+                unitInfo->release();
+                return names;
+            }
+
             std::unique_ptr<juce::AudioPluginFormatManager> formats;
             std::unique_ptr<juce::AudioPluginInstance> instance;
             const juce::PluginDescription description;
