@@ -53,6 +53,8 @@ void TamborellPluginWindow::buildSequencerSection()
     auto& skin = *processor->sharedData;
     auto* listener = static_cast<juce::Button::Listener*> (this);
 
+    buildStepGrid();
+
     const auto setUpToggle = [listener] (vortel::VortelButton& button, const juce::Image& off, const juce::Image& on,
                                          int x, int y, bool state)
     {

@@ -74,6 +74,8 @@ void TamborellPluginWindow::timerCallback (int timerID)
 
 void TamborellPluginWindow::refreshFromProcessor()
 {
+    followPlayingStep();
+
     powerButton.setToggleState (processor->sequencerPower, juce::dontSendNotification);
     playButton.setToggleState (processor->sequencerPlaying, juce::dontSendNotification);
 

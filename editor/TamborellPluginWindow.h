@@ -5,6 +5,8 @@
 // gestures, and context-menu choices into parameter locks and MIDI-learn requests.
 #pragma once
 
+#include "SequencerWindow.h"
+#include "StepsWindow.h"
 #include "ui_kit/LoadingOverlay.h"
 #include "ui_kit/VortelButton.h"
 #include "ui_kit/VortelKnob.h"
@@ -71,7 +73,24 @@ public:
     void buildSequencerSection();
 
     //==============================================================================
+    // The step grid and the step-count bar.
+
+    /** Places both, listens to them and shows the processor's grid and step count in them. */
+    void buildStepGrid();
+
+    /** Shows the processor's step grid and step count in both. */
+    void showProcessorGrid();
+
+    /** Moves the step cursor to the step the sequencer plays. */
+    void followPlayingStep();
+
+    /** Answers the grid's, the bar's and the processor's change messages. */
+    void stepGridChanged (juce::ChangeBroadcaster* source);
+
+    //==============================================================================
     vortel::LoadingOverlay loadingOverlay;
+    SequencerWindow sequencerWindow;
+    StepsWindow stepsWindow;
     juce::ImageComponent background;
     std::array<juce::Image, numTopBarImages> topBarImages;
     vortel::VortelTopBox topBoxLeft, topBoxRight;

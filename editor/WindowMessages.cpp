@@ -45,10 +45,9 @@ void TamborellPluginWindow::actionListenerCallback (const juce::String& message)
     }
 }
 
-void TamborellPluginWindow::changeListenerCallback (juce::ChangeBroadcaster*)
+void TamborellPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    // The processor's change messages say that its step grid changed; the window has no view of
-    // the grid to bring up to date yet.
+    stepGridChanged (source);
 }
 
 void TamborellPluginWindow::setAllLocked (bool shouldBeLocked)

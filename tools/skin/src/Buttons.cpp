@@ -293,41 +293,103 @@ namespace skin
     }
 
     //==============================================================================
+    // The step grid's cells are small keys seated in the well's sockets. The look changes every
+    // four columns (set A, then the brighter set B), so a bar of sixteen reads as four beats: an
+    // unlit step is a red lacquered key, a lit one is pressed in and glows amber from behind.
     juce::Image renderStepCell (bool setB, bool on)
     {
-        juce::Image img (juce::Image::ARGB, 19, 19, true);
-        juce::Graphics g (img);
+        Canvas canvas (19, 19);
+        auto& g = canvas.g();
+        const juce::Rectangle<float> key (1.0f, 1.0f, 17.0f, 17.0f);
+        juce::Path shape;
+        shape.addRoundedRectangle (key, 2.2f);
 
         if (on)
         {
-            g.setColour (juce::Colour (setB ? 0xffffad1b : 0xffd79012));
-            g.fillRoundedRectangle (1.0f, 1.0f, 17.0f, 17.0f, 1.5f);
-        }
-        else
-        {
-            g.fillAll (juce::Colour (setB ? 0xffbf3028 : 0xff9c2b25));
+            const juce::Colour lamp (setB ? 0xffffad1b : 0xffd79012);
+            canvas.shadow (shape, {}, 1.1f, lamp.withAlpha (0.55f));
+            g.setGradientFill (juce::ColourGradient (lamp.interpolatedWith (colours::amberHot, setB ? 0.45f : 0.3f), 8.8f, 7.6f,
+                                                     lamp.darker (0.3f), 18.0f, 18.0f, true));
+            g.fillPath (shape);
+
+            // Pressed in: the socket's rim shades the top edge of the face.
+            canvas.innerShadow (shape, { 0.0f, 0.8f }, 0.8f, juce::Colour (0x70401c00));
+            g.setColour (lamp.darker (0.55f));
+            g.strokePath (shape, juce::PathStrokeType (0.7f),
+                          juce::AffineTransform::scale (16.3f / 17.0f, 16.3f / 17.0f, key.getCentreX(), key.getCentreY()));
+            return canvas.render();
         }
 
-        return img;
+        const juce::Colour lacquer (setB ? 0xffbf3028 : 0xff9c2b25);
+        canvas.shadow (shape, { 0.0f, 0.6f }, 0.6f, juce::Colours::black.withAlpha (0.85f));
+        g.setGradientFill (juce::ColourGradient (lacquer.withMultipliedBrightness (0.92f), 0.0f, key.getY(),
+                                                 lacquer.withMultipliedBrightness (0.58f), 0.0f, key.getBottom(), false));
+        g.fillPath (shape);
+
+        // A satin sheen over the upper half, and the bevel of a key lit from the top left.
+        juce::Path upper;
+        upper.addRoundedRectangle (key.reduced (1.0f).withHeight (7.5f), 1.5f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x26ffffff), 0.0f, key.getY(), juce::Colour (0x00ffffff), 0.0f, key.getCentreY(), false));
+        g.fillPath (upper);
+        g.setGradientFill (litGradient (key, juce::Colour (0x70ffe8d8), juce::Colour (0xa0000000)));
+        g.strokePath (shape, juce::PathStrokeType (0.7f),
+                      juce::AffineTransform::scale (16.3f / 17.0f, 16.3f / 17.0f, key.getCentreX(), key.getCentreY()));
+        return canvas.render();
     }
 
+    // The numbers of the count bar are plates in its lane: the chosen ones stand lit, with an
+    // amber lamp line under the number; the rest lie dark with a dim number.
     juce::Image renderStepCount (int number, bool on)
     {
         Canvas canvas (19, 16);
         auto& g = canvas.g();
-        g.fillAll (juce::Colour (on ? 0xff424140 : 0xff2d2c2b));
-        g.setColour (on ? juce::Colours::white : juce::Colour (0xffadadad));
-        g.setFont (font (Face::semibold, 8.6f));
-        g.drawSingleLineText (juce::String (number), 10, 11, juce::Justification::horizontallyCentred);
+        const juce::Rectangle<float> plate (0.5f, 0.5f, 18.0f, 15.0f);
+        juce::Path shape;
+        shape.addRoundedRectangle (plate, 2.0f);
+
+        const auto top = on ? juce::Colour (0xff4d4944) : juce::Colour (0xff2d2c2b);
+        const auto bottom = on ? juce::Colour (0xff383531) : juce::Colour (0xff232120);
+        g.setGradientFill (juce::ColourGradient (top, 0.0f, plate.getY(), bottom, 0.0f, plate.getBottom(), false));
+        g.fillPath (shape);
+        g.setGradientFill (litGradient (plate, juce::Colour (on ? 0x60fff4e0 : 0x24fff4e0), juce::Colour (0x90000000)));
+        g.strokePath (shape, juce::PathStrokeType (0.6f),
+                      juce::AffineTransform::scale (17.4f / 18.0f, 14.4f / 15.0f, plate.getCentreX(), plate.getCentreY()));
+
+        if (on)
+        {
+            juce::Path lamp;
+            lamp.addRoundedRectangle (5.5f, 12.7f, 8.0f, 1.1f, 0.55f);
+            canvas.shadow (lamp, {}, 0.8f, colours::amber.withAlpha (0.6f));
+            g.setColour (colours::amberDeep.interpolatedWith (colours::amber, 0.5f));
+            g.fillPath (lamp);
+        }
+
+        const auto f = font (Face::semibold, 8.6f);
+        g.setFont (f);
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.drawSingleLineText (juce::String (number), 10, on ? 11 : 12, juce::Justification::horizontallyCentred);
+        g.setColour (on ? colours::ivory : colours::ivoryDim.withMultipliedBrightness (0.9f));
+        g.drawSingleLineText (juce::String (number), 10, on ? 10 : 11, juce::Justification::horizontallyCentred);
         return canvas.render();
     }
 
+    // The cursor over the count bar: an amber frame round the number of the step that plays,
+    // clear inside so that the number shows through.
     juce::Image renderStepIndicator()
     {
-        juce::Image img (juce::Image::ARGB, 21, 16, true);
-        juce::Graphics g (img);
-        g.setColour (juce::Colour (0xffcbcbcb));
-        g.drawRect (0, 0, 21, 16, 1);
-        return img;
+        Canvas canvas (21, 16);
+        auto& g = canvas.g();
+        const juce::Rectangle<float> frame (0.5f, 0.5f, 20.0f, 15.0f);
+        juce::Path ring;
+        ring.addRoundedRectangle (frame, 2.5f);
+        ring.addRoundedRectangle (frame.reduced (1.4f), 1.5f);
+        ring.setUsingNonZeroWinding (false);
+
+        juce::Path inner;
+        inner.addRoundedRectangle (frame.reduced (1.4f), 1.5f);
+        canvas.innerShadow (inner, {}, 1.3f, colours::amber.withAlpha (0.7f));
+        g.setGradientFill (juce::ColourGradient (colours::amberHot, 0.0f, 0.0f, colours::amber, 0.0f, 16.0f, false));
+        g.fillPath (ring);
+        return canvas.render();
     }
 }
