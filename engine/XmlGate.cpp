@@ -47,9 +47,9 @@ namespace tamborell
             static_cast<Gate*> (userData)->refuse();
         }
 
-        // The MIDI-learn file keys its values by parameter ID ("4"="74"), a name that XML lets
-        // no name start with and JUCE reads all the same. The checked copy gives every digit
-        // after white space a prefix of name characters, which changes no nesting or count.
+        // The MIDI-learn file keys its values by parameter ID ("4"="74"): XML lets no name start
+        // with a digit, JUCE's parser takes one. The checked copy puts two name characters before
+        // every digit that follows white space, which changes no nesting and no count.
         std::string withNamesStartingInDigitsPrefixed (const char* bytes, std::size_t numBytes)
         {
             std::string copy;
