@@ -64,41 +64,6 @@ namespace tamborell
             return juce::String::createStringFromData (bytes, size);
         }
 
-        // The deepest nesting a document of the product's may have; it bounds the parser's
-        // recursion, which a crafted file could otherwise drive off the stack.
-        constexpr int maxDepth = 16;
-
-        bool nestsTooDeep (const juce::String& text)
-        {
-            int depth = 0;
-
-            for (auto c = text.getCharPointer(); ! c.isEmpty(); ++c)
-            {
-                if (*c != '<')
-                    continue;
-
-                const auto next = *(c + 1);
-
-                if (next == '/')
-                {
-                    --depth;
-                }
-                else if (next != '?' && next != '!')
-                {
-                    if (++depth > maxDepth)
-                        return true;
-
-                    auto end = c;
-                    while (! end.isEmpty() && *end != '>')
-                        ++end;
-
-                    if (! end.isEmpty() && *(end - 1) == '/')
-                        --depth; // a self-closing element
-                }
-            }
-
-            return false;
-        }
 
         // The names of the temporary files of a save: ".vortel-", up to 16 hex digits, ".writing".
         const char* const temporaryPrefix = ".vortel-";
@@ -147,18 +112,6 @@ namespace tamborell
 
             return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || faccessat (AT_FDCWD, path, W_OK, AT_EACCESS) != 0;
         }
-
-        bool hasTooManyAttributes (const juce::XmlElement& element)
-        {
-            if (element.getNumAttributes() > maxAttributes)
-                return true;
-
-            for (auto* child : element.getChildIterator())
-                if (hasTooManyAttributes (*child))
-                    return true;
-
-            return false;
-        }
     }
 
     std::optional<juce::String> readSmallTextFile (const juce::File& file)
@@ -179,20 +132,24 @@ namespace tamborell
 
     std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)
     {
-        if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY") || nestsTooDeep (text))
+        // Pasted text may start with a line break; JUCE's parser skips it, and so does the check.
+        const auto start = text.getCharPointer().findEndOfWhitespace();
+        const auto* utf8 = start.getAddress();
+        const auto numBytes = std::strlen (utf8);
+
+        if (! isAdmissibleXml (utf8, numBytes))
             return {};
 
-        // JUCE's parser takes a document cut off inside its root tag for a whole one, with the
-        // attributes after the cut missing: a document that doesn't end its last tag is refused.
-        if (! text.trimEnd().endsWithChar ('>'))
+        return juce::XmlDocument::parse (text);
+    }
+
+    std::unique_ptr<juce::XmlElement> parseXmlSafely (const char* utf8, size_t numBytes)
+    {
+        // Checked before it becomes a juce::String, which would read on past half a character.
+        if (! isAdmissibleXml (utf8, numBytes) || ! juce::CharPointer_UTF8::isValidString (utf8, (int) numBytes))
             return {};
 
-        auto element = juce::XmlDocument (text).getDocumentElement();
-
-        if (element != nullptr && hasTooManyAttributes (*element))
-            return {};
-
-        return element;
+        return juce::XmlDocument::parse (juce::String::fromUTF8 (utf8, (int) numBytes));
     }
 
     std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)

@@ -3,13 +3,14 @@
 // renamed over it; a read takes only a regular file of sane size and parses it from memory.
 #pragma once
 
+#include "XmlGate.h"
 #include <juce_core/juce_core.h>
 #include <optional>
 
 namespace tamborell
 {
-    /** The largest file the product reads back: presets, patterns and settings are a few kB. */
-    inline constexpr juce::int64 maxReadableFileSize = 1024 * 1024;
+    /** The largest file the product reads back: every file it reads is an XML document. */
+    inline constexpr juce::int64 maxReadableFileSize = (juce::int64) maxXmlBytes;
 
     /** The text of a regular file (not a folder, FIFO or device, nor a link to one) of at most
         maxReadableFileSize bytes, or nothing. */
@@ -18,14 +19,13 @@ namespace tamborell
     /** The first bytes of a readable file as text, or nothing. */
     std::optional<juce::String> readFileStart (const juce::File& file, int numBytes);
 
-    /** The most attributes one element of the product's documents may hold (a state holds 232). */
-    inline constexpr int maxAttributes = 1024;
-
-    /** Parses an XML document from text, refusing one that declares a document type or entities
-        (JUCE's parser would read whatever local file an external entity names), that nests
-        deeper than the product's documents ever do, that is cut off, or that has an element
-        with more than maxAttributes attributes. */
+    /** Parses an XML document from text, or from bytes in UTF-8, once isAdmissibleXml has
+        passed it: nothing for a document that declares a document type or entities (JUCE's
+        parser would read whatever local file an external entity names), that nests deeper or
+        holds more attributes than the product's documents ever do, that is cut off, not
+        well-formed, not UTF-8 or larger than maxXmlBytes. */
     std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text);
+    std::unique_ptr<juce::XmlElement> parseXmlSafely (const char* utf8, size_t numBytes);
 
     /** readSmallTextFile and parseXmlSafely together. */
     std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file);

@@ -78,10 +78,7 @@ void TamborellAudioProcessor::copyStateToClipboard()
 
 void TamborellAudioProcessor::pasteStateFromClipboard()
 {
-    const auto text = juce::SystemClipboard::getTextFromClipboard();
-
-    if (text.length() <= tamborell::maxReadableFileSize)
-        applyStateXml (tamborell::parseXmlSafely (text).get(), false);
+    applyStateXml (tamborell::parseXmlSafely (juce::SystemClipboard::getTextFromClipboard()).get(), false);
 }
 
 //==============================================================================

@@ -109,9 +109,9 @@ bool TamborellAudioProcessor::restoreState (const void* data, int sizeInBytes)
         return false;
 
     // The text of JUCE's binary form (a magic number, the length, the text), parsed with the
-    // same care as a file.
+    // same care as a file: checked as UTF-8 bytes, and no larger than a file.
     const auto document = juce::ByteOrder::littleEndianInt (data) == 0x21324356 && announcedLength > 0
-        ? tamborell::parseXmlSafely (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, (int) announcedLength))
+        ? tamborell::parseXmlSafely (static_cast<const char*> (data) + 8, (size_t) announcedLength)
         : nullptr;
 
     if (document == nullptr)

@@ -208,6 +208,7 @@ TEST_F (FilesTest, HostilePresetFilesApplyNothing)
         write ("deep.qmp", deep),
         write ("truncated.qmp", "<?xml version=\"1.0\"?><Tamborell_SETTINGS BassDrumVolume=\"0.9\" Bass"),
         write ("other.qmp", "<OtherProduct_SETTINGS BassDrumVolume=\"0.9\"/> Tambor"),
+        write ("duplicate.qmp", "<Tamborell_SETTINGS BassDrumVolume=\"0.9\" Drive=\"0.5\" Drive=\"0.7\"/>"),
         write ("doctype.qmp", "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"/dev/zero\">]><Tamborell_SETTINGS BassDrumVolume=\"&e;\"/>"),
         write ("empty.qmp", ""),
         binaryFile, bigFile, fifo, link, folder.getChildFile ("folder.qmp"), folder.getChildFile ("missing.qmp"),
@@ -232,12 +233,11 @@ TEST_F (FilesTest, HostilePresetFilesApplyNothing)
     p.loadPresetFile (utf8Bom);
     EXPECT_FLOAT_EQ (p.params[0]->getValue(), 0.25f);
 
-    // Values that are not finite floats take the defaults; duplicates and unknowns are harmless.
-    p.loadPresetFile (write ("numbers.qmp", "<Tamborell_SETTINGS BassDrumVolume=\"1e999\" BassDrumPan=\"nan\" Drive=\"0.5\" Drive=\"0.7\" Mystery=\"1\"/>"));
+    // Values that are not finite floats take the defaults; unknowns are harmless.
+    p.loadPresetFile (write ("numbers.qmp", "<Tamborell_SETTINGS BassDrumVolume=\"1e999\" BassDrumPan=\"nan\" Drive=\"0.5\" Mystery=\"1\"/>"));
     EXPECT_EQ (p.params[0]->getValue(), 1.0f);
     EXPECT_EQ (p.params[1]->getValue(), 0.5f);
-    EXPECT_TRUE (p.params[TamborellAudioProcessor::driveIndex]->getValue() == 0.5f
-                 || p.params[TamborellAudioProcessor::driveIndex]->getValue() == 0.7f);
+    EXPECT_EQ (p.params[TamborellAudioProcessor::driveIndex]->getValue(), 0.5f);
 }
 
 TEST_F (FilesTest, AFailedWriteLeavesTheOldFileAndSaysSo)
