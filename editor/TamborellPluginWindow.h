@@ -39,14 +39,12 @@ public:
     TamborellPluginWindow (TamborellAudioProcessor&, TamborellProcessorEditor&);
     ~TamborellPluginWindow() override;
 
-    void paint (juce::Graphics&) override {}
     void mouseDown (const juce::MouseEvent&) override;
 
     void sliderValueChanged (juce::Slider*) override;
     void sliderDragStarted (juce::Slider*) override;
     void sliderDragEnded (juce::Slider*) override;
     void buttonClicked (juce::Button*) override;
-    void buttonStateChanged (juce::Button*) override {}
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void actionListenerCallback (const juce::String& message) override;
