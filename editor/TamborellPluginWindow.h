@@ -9,7 +9,6 @@
 #include "ui_kit/VortelButton.h"
 #include "ui_kit/VortelKnob.h"
 #include "ui_kit/VortelTopBox.h"
-#include "engine/VortelSettings.h"
 #include "engine/Instrument.h"
 #include <juce_opengl/juce_opengl.h>
 #include <array>
@@ -93,7 +92,6 @@ public:
     std::array<vortel::VortelButton, tamborell::numInstruments> muteButtons, soloButtons, randomEveryCycleButtons;
 
     juce::Random random;
-    VortelSettings settings;
     TamborellAudioProcessor* processor;
     TamborellProcessorEditor* editor;
     juce::OpenGLContext openGLContext;
