@@ -77,16 +77,10 @@ public:
     juce::Array<vortel::VortelKnob*> knobs;
     juce::Array<vortel::VortelButton*> parameterButtons;
 
-    // Per instrument Volume, Pan, Pitch, then Drive, Reverb and Master Gain.
-    std::array<vortel::VortelKnob, numKnobs> knobMembers {
-        vortel::VortelKnob ("Bass Drum Volume"), vortel::VortelKnob ("Bass Drum Pan"), vortel::VortelKnob ("Bass Drum Pitch"),
-        vortel::VortelKnob ("Conga Low Volume"), vortel::VortelKnob ("Conga Low Pan"), vortel::VortelKnob ("Conga Low Pitch"),
-        vortel::VortelKnob ("Conga High Volume"), vortel::VortelKnob ("Conga High Pan"), vortel::VortelKnob ("Conga High Pitch"),
-        vortel::VortelKnob ("Bongo Volume"), vortel::VortelKnob ("Bongo Pan"), vortel::VortelKnob ("Bongo Pitch"),
-        vortel::VortelKnob ("Claves Volume"), vortel::VortelKnob ("Claves Pan"), vortel::VortelKnob ("Claves Pitch"),
-        vortel::VortelKnob ("Maracas Volume"), vortel::VortelKnob ("Maracas Pan"), vortel::VortelKnob ("Maracas Pitch"),
-        vortel::VortelKnob ("Drive"), vortel::VortelKnob ("Reverb"), vortel::VortelKnob ("Master Gain")
-    };
+    // Per instrument Volume, Pan, Pitch, then Drive, Reverb and Master Gain, each named after
+    // its parameter.
+    static std::array<vortel::VortelKnob, numKnobs> createKnobs();
+    std::array<vortel::VortelKnob, numKnobs> knobMembers { createKnobs() };
 
     vortel::VortelButton powerButton, playButton;
     std::array<vortel::VortelButton, tamborell::numInstruments> muteButtons, soloButtons, randomEveryCycleButtons;
