@@ -9,7 +9,6 @@ namespace
 {
     constexpr int blockSize = 256;
     constexpr double sampleRate = 48000.0;
-    constexpr float productDefaults[PlateReverb::numParameters] = { 0.1f, 0.4f, 0.8f, 0.4f, 0.0f, 0.5f, 1.0f, 0.35f, 0.75f };
 
     juce::AudioBuffer<float> makeNoise()
     {
@@ -30,7 +29,7 @@ namespace
         plate.reset();
 
         for (int i = 0; i < PlateReverb::numParameters; ++i)
-            plate.setParameter (i, productDefaults[i]);
+            plate.setParameter (i, PlateReverb::productDefaults[i]);
 
         plate.reset();
     }

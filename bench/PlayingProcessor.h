@@ -23,7 +23,7 @@ public:
         processor.prepareToPlay (sampleRate, blockSize);
 
         for (int i = 0; i < tamborell::numInstruments; ++i)
-            processor.params[(size_t) TamborellAudioProcessor::parameterIndex (i, 3)]->setValueNotifyingHost (0.0f);
+            processor.params[(size_t) TamborellAudioProcessor::parameterIndex (i, TamborellAudioProcessor::muteControl)]->setValueNotifyingHost (0.0f);
 
         processor.params[TamborellAudioProcessor::driveIndex]->setValueNotifyingHost (0.5f);
         processor.params[TamborellAudioProcessor::reverbIndex]->setValueNotifyingHost (1.0f);

@@ -52,14 +52,12 @@ namespace
     /** A plate set up as the processor sets up its own: the product's defaults at 44.1 kHz. */
     std::unique_ptr<PlateReverb> makePlate()
     {
-        constexpr float productDefaults[PlateReverb::numParameters] = { 0.1f, 0.4f, 0.8f, 0.4f, 0.0f, 0.5f, 1.0f, 0.35f, 0.75f };
-
         auto plate = std::make_unique<PlateReverb>();
         plate->setSampleRate (PlayingProcessor::sampleRate);
         plate->reset();
 
         for (int i = 0; i < PlateReverb::numParameters; ++i)
-            plate->setParameter (i, productDefaults[i]);
+            plate->setParameter (i, PlateReverb::productDefaults[i]);
 
         plate->reset();
         return plate;

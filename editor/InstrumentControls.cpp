@@ -6,46 +6,66 @@
 
 namespace
 {
-    // Knob kinds within an instrument, in member order; the parameter of kind k of instrument i
-    // is 4 i + k, its filmstrip 3 i + k + 1.
-    enum KnobKind { volume = 0, pan = 1, pitch = 2 };
-    constexpr int firstEffectKnob = 3 * tamborell::numInstruments; // Drive, Reverb, Master Gain
+    using Processor = TamborellAudioProcessor;
+
+    // The knob members: per instrument Volume, Pan and Pitch (Mute is a button), then Drive,
+    // Reverb and Master Gain. Member m shows filmstrip m + 1.
+    constexpr int knobsPerInstrument = 3;
+    constexpr int firstEffectKnob = knobsPerInstrument * tamborell::numInstruments;
+
+    constexpr int instrumentKnob (int instrument, Processor::InstrumentControl control) { return knobsPerInstrument * instrument + control; }
+
+    constexpr int parameterOfKnob (int member)
+    {
+        return member < firstEffectKnob ? Processor::parameterIndex (member / knobsPerInstrument, member % knobsPerInstrument)
+                                        : Processor::driveIndex + member - firstEffectKnob;
+    }
+
+    static_assert (parameterOfKnob (TamborellPluginWindow::numKnobs - 1) == Processor::masterGainIndex);
 
     struct KnobPlacement
     {
-        int member, parameter, x, y;
+        int member, x, y;
     };
-
-    constexpr int instrumentKnob (int instrument, KnobKind kind) { return 3 * instrument + kind; }
-    constexpr int instrumentParameter (int instrument, KnobKind kind) { return 4 * instrument + kind; }
 
     // In the order the knobs are added, which is also their tab and refresh order.
-    const KnobPlacement knobPlacements[] = {
-        { instrumentKnob (0, pan), instrumentParameter (0, pan), 50, 96 },
-        { instrumentKnob (0, pitch), instrumentParameter (0, pitch), 54, 140 },
-        { instrumentKnob (0, volume), instrumentParameter (0, volume), 45, 243 },
-        { instrumentKnob (1, pan), instrumentParameter (1, pan), 169, 96 },
-        { instrumentKnob (1, pitch), instrumentParameter (1, pitch), 174, 140 },
-        { instrumentKnob (1, volume), instrumentParameter (1, volume), 174, 243 },
-        { instrumentKnob (2, pan), instrumentParameter (2, pan), 293, 96 },
-        { instrumentKnob (2, pitch), instrumentParameter (2, pitch), 292, 140 },
-        { instrumentKnob (2, volume), instrumentParameter (2, volume), 290, 243 },
-        { instrumentKnob (3, pan), instrumentParameter (3, pan), 410, 96 },
-        { instrumentKnob (3, pitch), instrumentParameter (3, pitch), 411, 140 },
-        { instrumentKnob (3, volume), instrumentParameter (3, volume), 411, 243 },
-        { instrumentKnob (4, pan), instrumentParameter (4, pan), 528, 96 },
-        { instrumentKnob (4, pitch), instrumentParameter (4, pitch), 530, 140 },
-        { instrumentKnob (4, volume), instrumentParameter (4, volume), 531, 243 },
-        { instrumentKnob (5, pan), instrumentParameter (5, pan), 648, 96 },
-        { instrumentKnob (5, pitch), instrumentParameter (5, pitch), 646, 140 },
-        { instrumentKnob (5, volume), instrumentParameter (5, volume), 651, 243 },
-        { firstEffectKnob + 0, TamborellAudioProcessor::driveIndex, 763, 82 },
-        { firstEffectKnob + 1, TamborellAudioProcessor::reverbIndex, 764, 184 },
-        { firstEffectKnob + 2, TamborellAudioProcessor::masterGainIndex, 764, 286 },
+    constexpr KnobPlacement knobPlacements[] = {
+        { instrumentKnob (0, Processor::panControl), 50, 96 },
+        { instrumentKnob (0, Processor::pitchControl), 54, 140 },
+        { instrumentKnob (0, Processor::volumeControl), 45, 243 },
+        { instrumentKnob (1, Processor::panControl), 169, 96 },
+        { instrumentKnob (1, Processor::pitchControl), 174, 140 },
+        { instrumentKnob (1, Processor::volumeControl), 174, 243 },
+        { instrumentKnob (2, Processor::panControl), 293, 96 },
+        { instrumentKnob (2, Processor::pitchControl), 292, 140 },
+        { instrumentKnob (2, Processor::volumeControl), 290, 243 },
+        { instrumentKnob (3, Processor::panControl), 410, 96 },
+        { instrumentKnob (3, Processor::pitchControl), 411, 140 },
+        { instrumentKnob (3, Processor::volumeControl), 411, 243 },
+        { instrumentKnob (4, Processor::panControl), 528, 96 },
+        { instrumentKnob (4, Processor::pitchControl), 530, 140 },
+        { instrumentKnob (4, Processor::volumeControl), 531, 243 },
+        { instrumentKnob (5, Processor::panControl), 648, 96 },
+        { instrumentKnob (5, Processor::pitchControl), 646, 140 },
+        { instrumentKnob (5, Processor::volumeControl), 651, 243 },
+        { firstEffectKnob + 0, 763, 82 },  // Drive
+        { firstEffectKnob + 1, 764, 184 }, // Reverb
+        { firstEffectKnob + 2, 764, 286 }, // Master Gain
     };
+
+    template <size_t... member>
+    std::array<vortel::VortelKnob, sizeof... (member)> knobsNamedAfterTheirParameters (std::index_sequence<member...>)
+    {
+        return { vortel::VortelKnob (Processor::parameterName (parameterOfKnob ((int) member)))... };
+    }
 
     // Row r of the grid, the bass drum at the bottom.
     constexpr int rowY (int row) { return 535 - 20 * row; }
+}
+
+std::array<vortel::VortelKnob, TamborellPluginWindow::numKnobs> TamborellPluginWindow::createKnobs()
+{
+    return knobsNamedAfterTheirParameters (std::make_index_sequence<numKnobs>());
 }
 
 void TamborellPluginWindow::buildSequencerSection()
@@ -103,7 +123,7 @@ void TamborellPluginWindow::buildSequencerSection()
         auto& knob = knobMembers[(size_t) placement.member];
         addAndMakeVisible (knob);
         knobs.add (&knob);
-        knob.setupFilmstrip (processor->params[(size_t) placement.parameter],
+        knob.setupFilmstrip (processor->params[(size_t) parameterOfKnob (placement.member)],
                              skin.getImage (placement.member + 1), SharedData::framesPerFilmstrip,
                              placement.x, placement.y);
     }
@@ -173,7 +193,7 @@ juce::Array<juce::AudioProcessorParameter*> TamborellPluginWindow::linkedParamet
             juce::Array<juce::AudioProcessorParameter*> group;
 
             for (int instrument = 0; instrument < tamborell::numInstruments; ++instrument)
-                group.add (processor->params[(size_t) instrumentParameter (instrument, (KnobKind) (member % 3))]);
+                group.add (processor->params[(size_t) Processor::parameterIndex (instrument, member % knobsPerInstrument)]);
 
             return group;
         }
@@ -284,7 +304,7 @@ void TamborellPluginWindow::buttonClicked (juce::Button* button)
         if (muted)
             soloButtons[row].setToggleState (false, juce::dontSendNotification);
 
-        p.params[4 * row + 3]->setValueNotifyingHost (muted ? 1.0f : 0.0f);
+        p.params[(size_t) Processor::parameterIndex ((int) row, Processor::muteControl)]->setValueNotifyingHost (muted ? 1.0f : 0.0f);
         return;
     }
 

@@ -12,7 +12,7 @@ TamborellPluginWindow::TamborellPluginWindow (TamborellAudioProcessor& p, Tambor
     openGLContext.setRenderer (this);
     openGLContext.setMultisamplingEnabled (true);
 
-    if (settings.getCompanyBool ("QM-AccelerateGUI", false))
+    if (processor->accelerateGui)
         openGLContext.attachTo (*this);
 
     setSize (designWidth, designHeight);

@@ -11,7 +11,6 @@
 #include "ui_kit/VortelButton.h"
 #include "ui_kit/VortelKnob.h"
 #include "ui_kit/VortelTopBox.h"
-#include "engine/VortelSettings.h"
 #include "engine/Instrument.h"
 #include <juce_opengl/juce_opengl.h>
 #include <array>
@@ -41,14 +40,12 @@ public:
     TamborellPluginWindow (TamborellAudioProcessor&, TamborellProcessorEditor&);
     ~TamborellPluginWindow() override;
 
-    void paint (juce::Graphics&) override {}
     void mouseDown (const juce::MouseEvent&) override;
 
     void sliderValueChanged (juce::Slider*) override;
     void sliderDragStarted (juce::Slider*) override;
     void sliderDragEnded (juce::Slider*) override;
     void buttonClicked (juce::Button*) override;
-    void buttonStateChanged (juce::Button*) override {}
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void actionListenerCallback (const juce::String& message) override;
@@ -99,22 +96,15 @@ public:
     juce::Array<vortel::VortelKnob*> knobs;
     juce::Array<vortel::VortelButton*> parameterButtons;
 
-    // Per instrument Volume, Pan, Pitch, then Drive, Reverb and Master Gain.
-    std::array<vortel::VortelKnob, numKnobs> knobMembers {
-        vortel::VortelKnob ("Bass Drum Volume"), vortel::VortelKnob ("Bass Drum Pan"), vortel::VortelKnob ("Bass Drum Pitch"),
-        vortel::VortelKnob ("Conga Low Volume"), vortel::VortelKnob ("Conga Low Pan"), vortel::VortelKnob ("Conga Low Pitch"),
-        vortel::VortelKnob ("Conga High Volume"), vortel::VortelKnob ("Conga High Pan"), vortel::VortelKnob ("Conga High Pitch"),
-        vortel::VortelKnob ("Bongo Volume"), vortel::VortelKnob ("Bongo Pan"), vortel::VortelKnob ("Bongo Pitch"),
-        vortel::VortelKnob ("Claves Volume"), vortel::VortelKnob ("Claves Pan"), vortel::VortelKnob ("Claves Pitch"),
-        vortel::VortelKnob ("Maracas Volume"), vortel::VortelKnob ("Maracas Pan"), vortel::VortelKnob ("Maracas Pitch"),
-        vortel::VortelKnob ("Drive"), vortel::VortelKnob ("Reverb"), vortel::VortelKnob ("Master Gain")
-    };
+    // Per instrument Volume, Pan, Pitch, then Drive, Reverb and Master Gain, each named after
+    // its parameter.
+    static std::array<vortel::VortelKnob, numKnobs> createKnobs();
+    std::array<vortel::VortelKnob, numKnobs> knobMembers { createKnobs() };
 
     vortel::VortelButton powerButton, playButton;
     std::array<vortel::VortelButton, tamborell::numInstruments> muteButtons, soloButtons, randomEveryCycleButtons;
 
     juce::Random random;
-    VortelSettings settings;
     TamborellAudioProcessor* processor;
     TamborellProcessorEditor* editor;
     juce::OpenGLContext openGLContext;

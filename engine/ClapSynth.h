@@ -38,6 +38,10 @@ namespace QuillmereVortel
 
         int getRoundRobin() const noexcept { return roundRobin; }
 
+    protected:
+        // The one above adds an overload: JUCE's own span renderers stay visible rather than hidden.
+        using juce::Synthesiser::renderVoices;
+
     private:
         void handleEvent (const juce::uint8* data, int size) noexcept;
         void releaseNote (int midiChannel, int midiNoteNumber) noexcept;

@@ -18,6 +18,7 @@ namespace QuillmereVortel
         void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) override;
         void stopNote (float velocity, bool allowTailOff) override;
         void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
+        using juce::SynthesiserVoice::renderNextBlock; // the double-precision one stays visible, not hidden
         void setCurrentPlaybackSampleRate (double newRate) override;
         void pitchWheelMoved (int) override {}
         void controllerMoved (int, int) override {}

@@ -26,6 +26,10 @@ public:
         numParameters
     };
 
+    /** The product's plate, which every instance starts with: mostly bright, a medium
+        hall-sized tank, a third wet. In Parameter order. */
+    static constexpr float productDefaults[numParameters] = { 0.1f, 0.4f, 0.8f, 0.4f, 0.0f, 0.5f, 1.0f, 0.35f, 0.75f };
+
     PlateReverb();
 
     /** Sets the audio rate and a control interval of one millisecond at that rate. The owner

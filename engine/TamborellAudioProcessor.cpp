@@ -14,31 +14,38 @@ namespace
         { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 }, // maracas
     }};
 
-    struct ParameterDefinition
+    struct ControlDefinition
     {
-        juce::String name;
+        const char* name;
         float defaultValue;
     };
 
-    std::vector<ParameterDefinition> parameterDefinitions()
+    // In the order of the layout: an instrument's controls, then the master section's.
+    constexpr ControlDefinition instrumentControls[] = { { "Volume", 1.0f }, { "Pan", 0.5f }, { "Pitch", 0.5f }, { "Mute", 0.0f } };
+    constexpr ControlDefinition masterControls[] = { { "Drive", 0.0f }, { "Reverb", 0.0f }, { "Master Gain", 0.71f }, { "Bypass", 0.0f } };
+
+    static_assert ((int) std::size (instrumentControls) == TamborellAudioProcessor::controlsPerInstrument);
+    static_assert (TamborellAudioProcessor::driveIndex + (int) std::size (masterControls) == TamborellAudioProcessor::numParameters);
+
+    const ControlDefinition& controlOf (int index)
     {
-        std::vector<ParameterDefinition> defs;
+        jassert (juce::isPositiveAndBelow (index, TamborellAudioProcessor::numParameters));
 
-        for (const auto& instrument : tamborell::instruments)
-        {
-            const juce::String prefix (instrument.displayName);
-            defs.push_back ({ prefix + " Volume", 1.0f });
-            defs.push_back ({ prefix + " Pan", 0.5f });
-            defs.push_back ({ prefix + " Pitch", 0.5f });
-            defs.push_back ({ prefix + " Mute", 0.0f });
-        }
+        if (TamborellAudioProcessor::instrumentOf (index) >= 0)
+            return instrumentControls[index % TamborellAudioProcessor::controlsPerInstrument];
 
-        defs.push_back ({ "Drive", 0.0f });
-        defs.push_back ({ "Reverb", 0.0f });
-        defs.push_back ({ "Master Gain", 0.71f });
-        defs.push_back ({ "Bypass", 0.0f });
-        return defs;
+        return masterControls[juce::jlimit (0, (int) std::size (masterControls) - 1, index - TamborellAudioProcessor::driveIndex)];
     }
+}
+
+juce::String TamborellAudioProcessor::parameterName (int index)
+{
+    const juce::String control (controlOf (index).name);
+
+    if (const auto instrument = instrumentOf (index); instrument >= 0)
+        return juce::String (tamborell::instruments[(size_t) instrument].displayName) + " " + control;
+
+    return control;
 }
 
 //==============================================================================
@@ -93,21 +100,16 @@ TamborellAudioProcessor::TamborellAudioProcessor()
     arpeggiator.addChangeListener (this);
     writeDefaultPattern();
 
-    // The product's plate: mostly bright, a medium hall-sized tank, a third wet.
     prepareReverb();
-    const float reverbDefaults[] = { 0.1f, 0.4f, 0.8f, 0.4f, 0.0f, 0.5f, 1.0f, 0.35f, 0.75f };
 
-    for (int i = 0; i < (int) std::size (reverbDefaults); ++i)
-        reverb.setParameter (i, reverbDefaults[i]);
+    for (int i = 0; i < PlateReverb::numParameters; ++i)
+        reverb.setParameter (i, PlateReverb::productDefaults[i]);
 
     reverb.reset();
 
-    const auto defs = parameterDefinitions();
-    jassert (defs.size() == (size_t) numParameters);
-
     for (int i = 0; i < numParameters; ++i)
     {
-        auto* parameter = new VortelParameter (i, defs[(size_t) i].defaultValue, defs[(size_t) i].name, this);
+        auto* parameter = new VortelParameter (i, controlOf (i).defaultValue, parameterName (i), this);
         params[(size_t) i] = parameter;
         addParameter (parameter);
     }

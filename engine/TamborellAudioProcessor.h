@@ -24,10 +24,21 @@ class TamborellAudioProcessor : public VortelProcessor,
                                 public juce::ChangeBroadcaster
 {
 public:
-    static constexpr int numParameters = 28;
-    static constexpr int driveIndex = 24, reverbIndex = 25, masterGainIndex = 26, bypassIndex = 27;
+    // The parameter layout. An index is the parameter's ID in every format and in the projects
+    // hosts save, so the order never changes: four controls per instrument, in instrument order,
+    // then the master section.
+    enum InstrumentControl { volumeControl, panControl, pitchControl, muteControl, controlsPerInstrument };
+    static constexpr int driveIndex = controlsPerInstrument * tamborell::numInstruments;
+    static constexpr int reverbIndex = driveIndex + 1, masterGainIndex = driveIndex + 2, bypassIndex = driveIndex + 3;
+    static constexpr int numParameters = bypassIndex + 1;
 
-    static constexpr int parameterIndex (int instrument, int control) noexcept { return 4 * instrument + control; }
+    static constexpr int parameterIndex (int instrument, int control) noexcept { return controlsPerInstrument * instrument + control; }
+
+    /** The instrument a parameter belongs to, or -1 for the master section. */
+    static constexpr int instrumentOf (int index) noexcept { return index >= 0 && index < driveIndex ? index / controlsPerInstrument : -1; }
+
+    /** The name hosts show and the window's knobs carry: "Bass Drum Volume", "Drive". */
+    static juce::String parameterName (int index);
 
     /** A product parameter: formats its value text and routes each new value to the engine. */
     class VortelParameter : public QuillmereVortel::VortelParameterBase

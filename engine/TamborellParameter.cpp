@@ -7,7 +7,7 @@ TamborellAudioProcessor::VortelParameter::VortelParameter (int indexToUse, float
     : VortelParameterBase (indexToUse, parameterName, initialDefault),
       owner (*ownerProcessor),
       kind (tamborell::parameterKindForName (parameterName)),
-      instrument (indexToUse < 4 * tamborell::numInstruments ? indexToUse / 4 : -1)
+      instrument (instrumentOf (indexToUse))
 {
     jassert (ownerProcessor != nullptr);
 }

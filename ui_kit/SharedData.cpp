@@ -5,9 +5,6 @@
 #include <atomic>
 #include <numeric>
 
-#if defined (__GLIBC__)
- #endif
-
 static_assert (TamborellSkin::namedResourceListSize == SharedData::numImages,
                "the skin embeds one picture per image index, in index order");
 

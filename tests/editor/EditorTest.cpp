@@ -154,3 +154,22 @@ TEST (Editor, AStoredScaleOrSkinOutOfRangeOpensClampedAndWithoutAVeil)
         settingsFile.deleteFile();
     }
 }
+
+TEST (Editor, GuiAccelerationFollowsTheFlagTheProcessorReadNotTheFileAsItStandsNow)
+{
+    // The processor reads the maker-wide settings when it starts; the window takes its flag from
+    // there, whatever the file says by the time the window opens.
+    const juce::File settingsFile (VortelSettings().getCompanySettingsFile());
+
+    for (const bool inFile : { false, true })
+    {
+        settingsFile.getParentDirectory().createDirectory();
+        settingsFile.replaceWithText (juce::String ("<?xml version=\"1.0\"?><QUILLMERE_GLOBAL_SETTINGS QM-AccelerateGUI=\"")
+                                      + (inFile ? "1" : "0") + "\"/>");
+
+        OpenEditor open ([&] (TamborellAudioProcessor& p) { p.accelerateGui = ! inFile; });
+        EXPECT_EQ (open.window().openGLContext.getTargetComponent() == &open.window(), ! inFile) << inFile;
+    }
+
+    settingsFile.deleteFile();
+}

@@ -74,6 +74,7 @@ TEST (WindowControls, TheKnobsSitWhereTheSkinDrawsThemBoundToTheirParameters)
     {
         auto* knob = window.knobs[i];
         EXPECT_EQ (knob->getParameter(), open.processor.params[(size_t) expected[i].parameter]) << i;
+        EXPECT_EQ (knob->getName(), knob->getParameter()->getName (50)) << i;
         EXPECT_EQ (knob->getPosition(), juce::Point<int> (expected[i].x, expected[i].y)) << i;
         // One filmstrip frame, and the whole knob inside the window.
         EXPECT_GT (knob->getWidth(), 20) << i;

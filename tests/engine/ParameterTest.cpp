@@ -139,7 +139,7 @@ TEST_F (ParameterTest, MasterGainCurve)
 
 TEST_F (ParameterTest, MuteAndBypassSwitchAtOneHalf)
 {
-    auto& mute = parameter (TamborellAudioProcessor::parameterIndex (2, 3));
+    auto& mute = parameter (TamborellAudioProcessor::parameterIndex (2, TamborellAudioProcessor::muteControl));
 
     mute.setValue (0.5f);
     EXPECT_FALSE (processor.mutes[2]);

@@ -6,8 +6,6 @@
 
 namespace
 {
-    constexpr float productDefaults[PlateReverb::numParameters] = { 0.1f, 0.4f, 0.8f, 0.4f, 0.0f, 0.5f, 1.0f, 0.35f, 0.75f };
-
     using Changes = std::vector<std::pair<int, float>>;
 
     /** Prepares the reverb the way the processor does, applies a few changes, lets every glide
@@ -18,7 +16,7 @@ namespace
         reverb.reset();
 
         for (int i = 0; i < PlateReverb::numParameters; ++i)
-            reverb.setParameter (i, productDefaults[i]);
+            reverb.setParameter (i, PlateReverb::productDefaults[i]);
 
         for (const auto& [index, value] : changes)
             reverb.setParameter (index, value);
@@ -676,7 +674,7 @@ TEST (PlateReverb, SizeChangeClearsTheTankButNotTheEarlyLines)
 
         juce::AudioBuffer<float> head (buffer.getArrayOfWritePointers(), 2, 0, changeSample);
         render (reverb, head);
-        reverb.setParameter (PlateReverb::size, productDefaults[PlateReverb::size]);
+        reverb.setParameter (PlateReverb::size, PlateReverb::productDefaults[PlateReverb::size]);
         render (reverb, buffer, 512, changeSample);
         return buffer;
     };
@@ -812,7 +810,7 @@ namespace golden
         reverb.reset();
 
         for (int i = 0; i < PlateReverb::numParameters; ++i)
-            reverb.setParameter (i, productDefaults[i]);
+            reverb.setParameter (i, PlateReverb::productDefaults[i]);
 
         const Changes start { { PlateReverb::damping, 0.3f }, { PlateReverb::decayDiffusion, 0.6f }, { PlateReverb::bandwidth, 0.6f },
                               { PlateReverb::decay, 0.7f }, { PlateReverb::preDelay, 0.15f }, { PlateReverb::size, 0.8f },

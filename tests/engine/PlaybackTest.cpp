@@ -65,7 +65,7 @@ namespace
         void soloInstrument (int instrument)
         {
             for (int i = 0; i < 6; ++i)
-                p.params[(size_t) TamborellAudioProcessor::parameterIndex (i, 3)]->setValueNotifyingHost (i == instrument ? 0.0f : 1.0f);
+                p.params[(size_t) TamborellAudioProcessor::parameterIndex (i, TamborellAudioProcessor::muteControl)]->setValueNotifyingHost (i == instrument ? 0.0f : 1.0f);
         }
 
         TamborellAudioProcessor p;
@@ -85,7 +85,7 @@ TEST_F (PlaybackTest, EachDefaultNotePlaysItsInstrumentOnly)
             fresh.sequencerPower = false;
 
             for (int i = 0; i < 6; ++i)
-                fresh.params[(size_t) TamborellAudioProcessor::parameterIndex (i, 3)]->setValueNotifyingHost (i == instrument ? 0.0f : 1.0f);
+                fresh.params[(size_t) TamborellAudioProcessor::parameterIndex (i, TamborellAudioProcessor::muteControl)]->setValueNotifyingHost (i == instrument ? 0.0f : 1.0f);
 
             const auto out = render (fresh, noteAt (notes[other], 0), 8192);
             const auto level = rms (out, 0);
@@ -161,7 +161,7 @@ TEST_F (PlaybackTest, VelocityDoesNotChangeTheLevel)
 TEST_F (PlaybackTest, ConstantPowerPan)
 {
     soloInstrument (2);
-    auto& pan = *p.params[(size_t) TamborellAudioProcessor::parameterIndex (2, 1)];
+    auto& pan = *p.params[(size_t) TamborellAudioProcessor::parameterIndex (2, TamborellAudioProcessor::panControl)];
 
     // A voice's pan glides for 10 ms of its own playing time, so look past the glide. Within one
     // hit the channels differ only by the pan law, a cosine and sine of an eighth turn times
@@ -193,7 +193,7 @@ TEST_F (PlaybackTest, PitchMovesAnOctave)
     soloInstrument (5);
     auto soundingLength = [this] (float pitch)
     {
-        p.params[(size_t) TamborellAudioProcessor::parameterIndex (5, 2)]->setValueNotifyingHost (pitch);
+        p.params[(size_t) TamborellAudioProcessor::parameterIndex (5, TamborellAudioProcessor::pitchControl)]->setValueNotifyingHost (pitch);
         const auto out = render (p, noteAt (69, 0), 44100);
 
         for (int i = 0; i < 9; ++i)
@@ -215,7 +215,7 @@ TEST_F (PlaybackTest, PitchMovesAnOctave)
 TEST_F (PlaybackTest, MonoBusGetsTheLeftChannel)
 {
     soloInstrument (1);
-    p.params[(size_t) TamborellAudioProcessor::parameterIndex (1, 1)]->setValueNotifyingHost (1.0f); // hard right
+    p.params[(size_t) TamborellAudioProcessor::parameterIndex (1, TamborellAudioProcessor::panControl)]->setValueNotifyingHost (1.0f); // hard right
     render (p, noteAt (62, 0), 4096, 1);
     render (p, noteAt (62, 0), 4096, 1);
     const auto out = render (p, noteAt (62, 0), 8192, 1);

@@ -227,6 +227,9 @@ TEST_F (SequencerTest, HostNotesAreNotPlayedWhileTheSequencerPlays)
 
 TEST_F (SequencerTest, RandomRowsAreRedrawnEveryCycleWithinTheirSteps)
 {
+    // The same draws in every run: from a random seed, a fair draw of 128 steps falls outside the
+    // band around one half about once in 2,000 runs.
+    p.arpeggiator.random.setSeed (0x7a3b);
     p.arpeggiator.setNumSteps (16);
     p.arpeggiator.randomRows[5] = true;
     for (int step = 16; step < 32; ++step)

@@ -1,5 +1,4 @@
-// Where the build put each deliverable. The build file passes the paths in; a format whose
-// target this build doesn't make is absent from the list.
+// Where the build put each deliverable. The build file passes the paths in.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,17 +14,7 @@ namespace tamborell::testhost
 
     inline std::vector<Deliverable> builtDeliverables()
     {
-        std::vector<Deliverable> built;
-       #ifdef TAMBORELL_VST3_PATH
-        built.push_back ({ "VST3", TAMBORELL_VST3_PATH });
-       #endif
-       #ifdef TAMBORELL_VST2_PATH
-        built.push_back ({ "VST2", TAMBORELL_VST2_PATH });
-       #endif
-       #ifdef TAMBORELL_CLAP_PATH
-        built.push_back ({ "CLAP", TAMBORELL_CLAP_PATH });
-       #endif
-        return built;
+        return { { "VST3", TAMBORELL_VST3_PATH }, { "VST2", TAMBORELL_VST2_PATH }, { "CLAP", TAMBORELL_CLAP_PATH } };
     }
 
     /** The formats this build made, as the names tests run under. */
