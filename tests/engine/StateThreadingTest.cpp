@@ -1,0 +1,55 @@
+// The state as it is saved and applied while blocks render: the saved bytes stay what hosts'
+// projects hold, and a save or load never has to stop the audio thread for long.
+#include "engine/TamborellAudioProcessor.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::MemoryBlock stateOf (TamborellAudioProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    }
+
+    // Every kind of field away from its default, with values whose decimal forms are long.
+    void makeNonDefault (TamborellAudioProcessor& p)
+    {
+        for (int i = 0; i < TamborellAudioProcessor::numParameters; ++i)
+            p.params[(size_t) i]->setValueNotifyingHost ((float) ((i * 37) % 101) / 101.0f);
+
+        p.params[3]->setValueNotifyingHost (0.0000001f); // flushed to 0
+        p.params[TamborellAudioProcessor::bypassIndex]->setValueNotifyingHost (1.0f);
+
+        for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
+            for (size_t step = 0; step < (size_t) tamborell::numSteps; ++step)
+                p.arpeggiator.grid[row][step] = (row * 7 + step * 3) % 5 == 0;
+
+        p.arpeggiator.randomRows[1] = true;
+        p.arpeggiator.randomRows[5] = true;
+        p.arpeggiator.setNumSteps (13);
+        p.stepCount = 13;
+        p.rateIndex = 4;
+        p.tripletMode = true;
+        p.sequencerPower = false;
+        p.setParameterLockText ("Drive|Bass Drum Volume");
+        p.setPresetName ("/presets/User/Groove \"7\" & <co>.qmp");
+    }
+
+    juce::MemoryBlock fixture (const char* name)
+    {
+        juce::MemoryBlock block;
+        juce::File (TAMBORELL_ENGINE_TEST_DATA).getChildFile (name).loadFileAsData (block);
+        return block;
+    }
+}
+
+TEST (StateThreadingTest, SavedBytesAreThoseHostsAlreadyHold)
+{
+    TamborellAudioProcessor p;
+    makeNonDefault (p);
+
+    const auto expected = fixture ("state-non-default.bin");
+    ASSERT_GT (expected.getSize(), 0u);
+    EXPECT_EQ (stateOf (p), expected);
+}
