@@ -2,6 +2,8 @@
 // projects hold, and a save or load never has to stop the audio thread for long.
 #include "engine/TamborellAudioProcessor.h"
 #include <gtest/gtest.h>
+#include <future>
+#include <thread>
 
 namespace
 {
@@ -52,4 +54,44 @@ TEST (StateThreadingTest, SavedBytesAreThoseHostsAlreadyHold)
     const auto expected = fixture ("state-non-default.bin");
     ASSERT_GT (expected.getSize(), 0u);
     EXPECT_EQ (stateOf (p), expected);
+}
+
+// A block in progress holds the callback lock, as JUCE's wrappers take it around every block:
+// saving and applying states must get on without it.
+TEST (StateThreadingTest, SavesAndLoadsNeverWaitForABlock)
+{
+    TamborellAudioProcessor p;
+    makeNonDefault (p);
+    const auto saved = stateOf (p);
+    const auto document = p.createStateXml();
+
+    const std::vector<std::pair<const char*, std::function<void()>>> operations {
+        { "save", [&] { stateOf (p); } },
+        { "restore", [&] { p.setStateInformation (saved.getData(), (int) saved.getSize()); } },
+        { "preset", [&] { p.applyStateXml (document.get(), true); } },
+    };
+
+    for (const auto& [name, operation] : operations)
+    {
+        std::promise<void> releaseBlock;
+        std::promise<void> blockStarted;
+
+        std::thread audio ([&]
+        {
+            const juce::ScopedLock lock (p.getCallbackLock());
+            blockStarted.set_value();
+            releaseBlock.get_future().wait();
+        });
+
+        blockStarted.get_future().wait();
+        auto done = std::async (std::launch::async, operation);
+        const auto finished = done.wait_for (std::chrono::seconds (10)) == std::future_status::ready;
+        releaseBlock.set_value();
+        audio.join();
+        done.wait();
+
+        EXPECT_TRUE (finished) << name << " waited for the block to end";
+    }
+
+    EXPECT_EQ (stateOf (p), saved);
 }
