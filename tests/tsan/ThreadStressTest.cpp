@@ -1,9 +1,9 @@
 // A host's threads all at once: an audio thread renders blocks under the callback lock as JUCE's
-// wrappers do, with controllers that complete learn requests; the message thread loads presets
-// and patterns, raises and withdraws MIDI-learn requests, removes learned controllers, presses
-// the play button and moves knobs, and delivers its messages; a host thread saves and restores
-// the state and automates parameters. Built with -fsanitize=thread, the first data race ends
-// the run with a report.
+// wrappers do, with controllers that complete learn requests; the message thread saves and loads
+// presets, loads patterns, raises and withdraws MIDI-learn requests, removes learned controllers,
+// presses the play button and moves knobs, and delivers its messages; a host thread saves and
+// restores the state and automates parameters. Built with -fsanitize=thread, the first data race
+// ends the run with a report.
 #include "engine/TamborellAudioProcessor.h"
 #include "tests/host/TemporaryHome.h"
 #include "tests/MessagePump.h"
@@ -83,14 +83,16 @@ namespace
         }
     }
 
-    void messageThreadStep (TamborellAudioProcessor& processor, juce::Random& random, const juce::XmlElement& preset, const juce::File& pattern)
+    void messageThreadStep (TamborellAudioProcessor& processor, juce::Random& random, const juce::XmlElement& preset,
+                            const juce::File& presetFile, const juce::File& pattern)
     {
         auto& map = processor.midiLearn;
         const auto parameter = random.nextInt (TamborellAudioProcessor::numParameters - 1);
 
-        switch (random.nextInt (8))
+        switch (random.nextInt (9))
         {
             case 0: processor.applyStateXml (&preset, true); break;
+            case 7: processor.savePresetFile (presetFile); processor.loadPresetFile (presetFile); break;
             case 1: processor.loadPatternFile (pattern.getFullPathName()); break;
             case 2: map.learnRequest = parameter; break;
 
@@ -156,6 +158,7 @@ namespace
         const auto preset = processor.createStateXml();
         const auto pattern = juce::File (home.getPath().string()).getChildFile ("Pattern.ptr");
         pattern.replaceWithText (processor.createPatternXml()->toString());
+        const auto presetFile = juce::File (home.getPath().string()).getChildFile ("Preset.qmp");
 
         std::atomic<bool> stop { false };
         long blocks = 0, roundTrips = 0, steps = 0;
@@ -167,7 +170,7 @@ namespace
 
         while (juce::Time::getMillisecondCounterHiRes() < deadline)
         {
-            messageThreadStep (processor, random, *preset, pattern);
+            messageThreadStep (processor, random, *preset, presetFile, pattern);
             tamborell::test::deliverPendingMessages();
             ++steps;
         }
