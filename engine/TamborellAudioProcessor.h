@@ -97,9 +97,9 @@ public:
     std::unique_ptr<juce::XmlElement> createStateXml();
 
     /** Applies a state document: read whole first, then stored into the fields the audio
-        thread reads without ever making it wait. A preset leaves "Bypass"
-        and the locked parameters alone; a restored state or a pasted document sets every
-        parameter. False when the document was not one of ours and nothing changed. */
+        thread reads without ever making it wait. A preset leaves "Bypass" and the locked
+        parameters alone; a restored state or a pasted document sets every parameter. False
+        when the document was not one of ours and nothing changed. */
     bool applyStateXml (const juce::XmlElement* document, bool isPreset);
 
     /** Step length in whole notes from the rate menu, the triplet flag and the time signature. */

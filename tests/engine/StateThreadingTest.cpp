@@ -95,3 +95,58 @@ TEST (StateThreadingTest, SavesAndLoadsNeverWaitForABlock)
 
     EXPECT_EQ (stateOf (p), saved);
 }
+
+// The values are stored before the host hears of them: it must still hear of every one, inside
+// a gesture, at the value the parameter holds.
+TEST (StateThreadingTest, TheHostHearsEveryAppliedValueInsideAGesture)
+{
+    struct HostListener : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int index, float value) override
+        {
+            heard[(size_t) index] = value;
+            insideGesture[(size_t) index] = open[(size_t) index];
+        }
+
+        void parameterGestureChanged (int index, bool starting) override
+        {
+            open[(size_t) index] = starting;
+            ++gestureEdges[(size_t) index];
+        }
+
+        std::array<float, TamborellAudioProcessor::numParameters> heard {};
+        std::array<bool, TamborellAudioProcessor::numParameters> insideGesture {}, open {};
+        std::array<int, TamborellAudioProcessor::numParameters> gestureEdges {};
+    };
+
+    TamborellAudioProcessor p;
+    HostListener host;
+
+    for (auto* parameter : p.params)
+        parameter->addListener (&host);
+
+    auto document = p.createStateXml();
+    document->setAttribute ("Drive", 7.0);          // limited to 1
+    document->setAttribute ("BassDrumPan", 0.25);
+    p.setParameterLockText ("Bass Drum Pan");
+
+    p.applyStateXml (document.get(), true);         // a preset: Bypass and the locked pan stay
+
+    for (size_t i = 0; i < p.params.size(); ++i)
+    {
+        const auto skipped = i == 1 || i == (size_t) TamborellAudioProcessor::bypassIndex;
+        EXPECT_EQ (host.gestureEdges[i], skipped ? 0 : 2) << i;
+
+        if (! skipped)
+        {
+            EXPECT_TRUE (host.insideGesture[i]) << i;
+            EXPECT_EQ (host.heard[i], p.params[i]->getValue()) << i;
+        }
+    }
+
+    EXPECT_EQ (host.heard[(size_t) TamborellAudioProcessor::driveIndex], 1.0f);
+    EXPECT_EQ (p.params[1]->getValue(), 0.5f);
+
+    for (auto* parameter : p.params)
+        parameter->removeListener (&host);
+}
