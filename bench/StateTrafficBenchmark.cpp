@@ -35,8 +35,8 @@ namespace
             {
                 cpu_set_t mine;
                 CPU_ZERO (&mine);
-                CPU_SET (core, &mine);
-                CPU_CLR (core, &otherCores);
+                CPU_SET ((size_t) core, &mine);
+                CPU_CLR ((size_t) core, &otherCores);
                 pinned = pthread_setaffinity_np (pthread_self(), sizeof (mine), &mine) == 0;
             }
 

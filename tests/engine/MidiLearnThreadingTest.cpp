@@ -33,10 +33,18 @@ TEST (MidiLearnThreadingTest, ConcurrentLearnsAndRemovalsKeepBothDirectionsAgree
     audio.join();
 
     for (int param = 0; param < parameters; ++param)
+    {
         if (const auto c = map.getControllerFor (param); c >= 0)
+        {
             EXPECT_EQ (map.getParameterFor (c), param) << "parameter " << param;
+        }
+    }
 
     for (int c = 0; c < controllers; ++c)
+    {
         if (const auto param = map.getParameterFor (c); param >= 0)
+        {
             EXPECT_EQ (map.getControllerFor (param), c) << "controller " << c;
+        }
+    }
 }
