@@ -13,6 +13,7 @@ MidiLearnMap::MidiLearnMap (juce::AudioProcessor& ownerProcessor)
 
 void MidiLearnMap::setNumParameters()
 {
+    const juce::SpinLock::ScopedLockType lock (writerLock);
     numParameters = juce::jmin (maxParameters, owner.getParameters().size());
 
     for (auto& p : paramToCC)
@@ -20,6 +21,12 @@ void MidiLearnMap::setNumParameters()
 }
 
 void MidiLearnMap::clear() noexcept
+{
+    const juce::SpinLock::ScopedLockType lock (writerLock);
+    clearLocked();
+}
+
+void MidiLearnMap::clearLocked() noexcept
 {
     for (auto& p : paramToCC) p = -1;
     for (auto& c : ccToParam) c = -1;
@@ -36,6 +43,12 @@ int MidiLearnMap::getParameterFor (int controller) const noexcept
 }
 
 void MidiLearnMap::assign (int p, int c) noexcept
+{
+    const juce::SpinLock::ScopedLockType lock (writerLock);
+    assignLocked (p, c);
+}
+
+void MidiLearnMap::assignLocked (int p, int c) noexcept
 {
     if (! juce::isPositiveAndBelow (p, numParameters.load()))
         return;
@@ -77,7 +90,21 @@ void MidiLearnMap::handleController (int controller, int value) noexcept
     // Take the request before assigning, so that a request made meanwhile is kept for the next
     // controller instead of being wiped.
     if (const auto requested = learnRequest.exchange (-1); requested >= 0)
-        assign (requested, controller);
+    {
+        const juce::SpinLock::ScopedTryLockType lock (writerLock);
+
+        if (lock.isLocked())
+        {
+            assignLocked (requested, controller);
+        }
+        else
+        {
+            // The message thread is changing the map right now: the request stays for the next
+            // controller, unless a new request replaced it meanwhile.
+            auto none = -1;
+            learnRequest.compare_exchange_strong (none, requested);
+        }
+    }
 
     const auto p = getParameterFor (controller);
 
@@ -116,7 +143,9 @@ int MidiLearnMap::controllerIn (const juce::XmlElement& element, const juce::Str
 
 void MidiLearnMap::loadFromXml (const juce::XmlElement& element)
 {
-    clear();
+    // Replaced whole: a learn completed meanwhile lands after the load instead of inside it.
+    const juce::SpinLock::ScopedLockType lock (writerLock);
+    clearLocked();
     const auto& parameters = owner.getParameters();
 
     for (int p = 0; p < numParameters; ++p)
@@ -130,7 +159,7 @@ void MidiLearnMap::loadFromXml (const juce::XmlElement& element)
             continue;
 
         if (const auto c = controllerIn (element, key); c >= 0)
-            assign (p, c);
+            assignLocked (p, c);
     }
 }
 

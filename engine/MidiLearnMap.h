@@ -3,8 +3,11 @@
 // product's MIDI-learn file.
 //
 // The audio thread resolves learn requests and reads the map for every controller message, so
-// both directions of the map are atomics. The file is never written there: an assignment raises
-// a flag, and the owner writes the file from the message thread (see saveIfChanged).
+// both directions of the map are atomics. A change touches both directions, so changes are made
+// one at a time under a spin lock that the audio thread only ever tries: when the message thread
+// holds it, the learn request waits for the next controller. The file is never written there: an
+// assignment raises a flag, and the owner writes the file from the message thread (see
+// saveIfChanged).
 #pragma once
 
 #include "VortelSettings.h"
@@ -25,7 +28,8 @@ public:
     void clear() noexcept;
 
     /** Maps a controller to a parameter, taking it from any other; a controller outside 0..127
-        removes the parameter's mapping. Real-time safe: the file follows from saveIfChanged. */
+        removes the parameter's mapping. Waits for a learn the audio thread is completing, which
+        takes a few stores; the file follows from saveIfChanged. */
     void assign (int parameterIndex, int controller) noexcept;
 
     /** Replaces the whole map by the element's mappings, keyed by parameter ID or name. */
@@ -67,6 +71,10 @@ private:
     std::array<std::atomic<int>, maxParameters> paramToCC;
     std::array<std::atomic<int>, numControllers> ccToParam;
     std::atomic<int> numParameters { 0 };
+    juce::SpinLock writerLock; // held by whichever thread changes the map
+
+    void clearLocked() noexcept;
+    void assignLocked (int parameterIndex, int controller) noexcept;
     void markChanged (int parameterIndex) noexcept;
 
     /** The controller an attribute names, or -1 for anything but a plain number 0..999. */

@@ -108,9 +108,10 @@ public:
     /** The state document: 28 parameters, the step grid, random flags and sequencer settings. */
     std::unique_ptr<juce::XmlElement> createStateXml();
 
-    /** Applies a state document with processing suspended. A preset leaves "Bypass" and the
-        locked parameters alone; a restored state or a pasted document sets every parameter.
-        False when the document was not one of ours and nothing changed. */
+    /** Applies a state document: read whole first, then stored into the fields the audio
+        thread reads without ever making it wait. A preset leaves "Bypass" and the locked
+        parameters alone; a restored state or a pasted document sets every parameter. False
+        when the document was not one of ours and nothing changed. */
     bool applyStateXml (const juce::XmlElement* document, bool isPreset);
 
     /** Step length in whole notes from the rate menu, the triplet flag and the time signature. */
@@ -252,6 +253,25 @@ private:
 
     void writeDefaultPattern();
     void prepareReverb() noexcept;
+
+    // What the state document holds, as plain values: copied out of the shared fields for a
+    // save, and read from a document before a load swaps it in.
+    struct StateSnapshot
+    {
+        std::array<float, numParameters> values {};
+        std::array<bool, numParameters> applies {}; // a preset leaves some parameters alone
+        std::array<std::array<bool, tamborell::numSteps>, tamborell::numInstruments> grid {};
+        std::array<bool, tamborell::numInstruments> randomRows {};
+        bool sequencerPower = false, tripletMode = false;
+        int numSteps = tamborell::numSteps, rateIndex = 2;
+    };
+
+    StateSnapshot captureState() const;
+    void swapInState (const StateSnapshot& snapshot);
+
+    // Held by state saves and loads (and pattern loads) while they copy fields out or in; the
+    // audio thread never takes it.
+    juce::CriticalSection stateLock;
 
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamborellAudioProcessor)

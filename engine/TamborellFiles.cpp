@@ -104,6 +104,9 @@ void TamborellAudioProcessor::loadPatternFile (const juce::String& path)
     if (pattern == nullptr)
         return;
 
+    // Changed whole with respect to a state save on the host's thread.
+    const juce::ScopedLock lock (stateLock);
+
     for (size_t step = 0; step < (size_t) tamborell::numSteps; ++step)
         for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
             arpeggiator.grid[row][step] = pattern->getBoolAttribute (stepKey (row, step), false);

@@ -21,71 +21,138 @@ juce::String TamborellAudioProcessor::getStateTag() const
     return juce::String (getName()).removeCharacters (" ") + "_SETTINGS";
 }
 
+TamborellAudioProcessor::StateSnapshot TamborellAudioProcessor::captureState() const
+{
+    StateSnapshot snapshot;
+
+    for (size_t i = 0; i < params.size(); ++i)
+        snapshot.values[i] = params[i]->getValue();
+
+    // The audio thread re-draws the random rows while this copies them; a row caught between
+    // two draws is as random as either, and no other row is written there.
+    for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
+    {
+        for (size_t step = 0; step < (size_t) tamborell::numSteps; ++step)
+            snapshot.grid[row][step] = arpeggiator.grid[row][step];
+
+        snapshot.randomRows[row] = arpeggiator.randomRows[row];
+    }
+
+    snapshot.sequencerPower = sequencerPower;
+    snapshot.numSteps = arpeggiator.getNumSteps();
+    snapshot.tripletMode = tripletMode;
+    snapshot.rateIndex = rateIndex;
+    return snapshot;
+}
+
 std::unique_ptr<juce::XmlElement> TamborellAudioProcessor::createStateXml()
 {
-    const juce::ScopedLock lock (getCallbackLock());
+    const auto snapshot = [this]
+    {
+        const juce::ScopedLock lock (stateLock);
+        return captureState();
+    }();
+
     auto document = std::make_unique<juce::XmlElement> (getStateTag());
 
-    for (auto* parameter : params)
-        document->setAttribute (parameter->getStateKey(), (double) parameter->getValue());
+    for (size_t i = 0; i < params.size(); ++i)
+        document->setAttribute (params[i]->getStateKey(), (double) snapshot.values[i]);
 
     for (size_t step = 0; step < (size_t) tamborell::numSteps; ++step)
         for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
-            document->setAttribute (stepKey (row, step), arpeggiator.grid[row][step] ? 1 : 0);
+            document->setAttribute (stepKey (row, step), snapshot.grid[row][step] ? 1 : 0);
 
     for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
-        document->setAttribute (randomKey (row), arpeggiator.randomRows[row] ? 1 : 0);
+        document->setAttribute (randomKey (row), snapshot.randomRows[row] ? 1 : 0);
 
-    document->setAttribute ("SequencerPower", sequencerPower ? 1 : 0);
-    document->setAttribute ("SequencerSteps", arpeggiator.getNumSteps());
-    document->setAttribute ("StepperTriplet", tripletMode ? 1 : 0);
-    document->setAttribute ("CurrentRate", rateIndex.load());
+    document->setAttribute ("SequencerPower", snapshot.sequencerPower ? 1 : 0);
+    document->setAttribute ("SequencerSteps", snapshot.numSteps);
+    document->setAttribute ("StepperTriplet", snapshot.tripletMode ? 1 : 0);
+    document->setAttribute ("CurrentRate", snapshot.rateIndex);
     return document;
+}
+
+void TamborellAudioProcessor::swapInState (const StateSnapshot& snapshot)
+{
+    // Every field here is an atomic of its own that a block reads and limits by itself, as it
+    // does when the window or the host moves one, so the audio thread is never made to wait:
+    // the one block that renders during these few stores may hear part of the new state early.
+    for (size_t i = 0; i < params.size(); ++i)
+        if (snapshot.applies[i])
+            params[i]->setValue (snapshot.values[i]);
+
+    for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
+    {
+        for (size_t step = 0; step < (size_t) tamborell::numSteps; ++step)
+            arpeggiator.grid[row][step] = snapshot.grid[row][step];
+
+        arpeggiator.randomRows[row] = snapshot.randomRows[row];
+    }
+
+    sequencerPower = snapshot.sequencerPower;
+    arpeggiator.setNumSteps (snapshot.numSteps);
+    stepCount = arpeggiator.getNumSteps();
+    tripletMode = snapshot.tripletMode;
+    rateIndex = snapshot.rateIndex;
 }
 
 bool TamborellAudioProcessor::applyStateXml (const juce::XmlElement* document, bool isPreset)
 {
-    suspendProcessing (true);
-    const auto accepted = document != nullptr && document->getTagName().equalsIgnoreCase (getStateTag());
+    if (document == nullptr || ! document->getTagName().equalsIgnoreCase (getStateTag()))
+        return false;
 
-    if (accepted)
+    // Everything is read from the document before anything changes.
+    StateSnapshot snapshot;
+
+    for (size_t i = 0; i < params.size(); ++i)
     {
-        const juce::ScopedLock lock (getCallbackLock());
+        auto* parameter = params[i];
 
-        for (auto* parameter : params)
-        {
-            if (isPreset && (parameter->getKind() == tamborell::ParameterKind::bypass
-                             || isParameterLocked (parameter->getName (50))))
-                continue;
+        if (isPreset && (parameter->getKind() == tamborell::ParameterKind::bypass
+                         || isParameterLocked (parameter->getName (50))))
+            continue;
 
-            const auto v = parameter->valueFromStoredText (document->getStringAttribute (parameter->getStateKey()));
-
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (v);
-            parameter->endChangeGesture();
-        }
-
-        for (size_t step = 0; step < (size_t) tamborell::numSteps; ++step)
-            for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
-                arpeggiator.grid[row][step] = document->getBoolAttribute (stepKey (row, step), false);
-
-        for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
-            arpeggiator.randomRows[row] = document->getBoolAttribute (randomKey (row), false);
-
-        sequencerPower = document->getBoolAttribute ("SequencerPower", false);
-
-        // Counts and indices from a file are limited before they can index the grid or the rates.
-        arpeggiator.setNumSteps (document->getIntAttribute ("SequencerSteps", tamborell::numSteps));
-        stepCount = arpeggiator.getNumSteps();
-        tripletMode = document->getBoolAttribute ("StepperTriplet", false);
-        rateIndex = juce::jlimit (0, 5, document->getIntAttribute ("CurrentRate", 2));
-
-        gridChanged = true;
-        sendChangeMessage();
+        snapshot.values[i] = parameter->valueFromStoredText (document->getStringAttribute (parameter->getStateKey()));
+        snapshot.applies[i] = true;
     }
 
-    suspendProcessing (false);
-    return accepted;
+    for (size_t step = 0; step < (size_t) tamborell::numSteps; ++step)
+        for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
+            snapshot.grid[row][step] = document->getBoolAttribute (stepKey (row, step), false);
+
+    for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
+        snapshot.randomRows[row] = document->getBoolAttribute (randomKey (row), false);
+
+    snapshot.sequencerPower = document->getBoolAttribute ("SequencerPower", false);
+
+    // Counts and indices from a file are limited before they can index the grid or the rates.
+    snapshot.numSteps = juce::jlimit (1, tamborell::numSteps, document->getIntAttribute ("SequencerSteps", tamborell::numSteps));
+    snapshot.tripletMode = document->getBoolAttribute ("StepperTriplet", false);
+    snapshot.rateIndex = juce::jlimit (0, 5, document->getIntAttribute ("CurrentRate", 2));
+
+    {
+        // One save or load at a time, so that a save on the host's thread never holds half of
+        // a load made on the message thread.
+        const juce::ScopedLock lock (stateLock);
+        swapInState (snapshot);
+    }
+
+    // The host hears of the new values after the swap, without any lock held: its listeners
+    // may take locks of their own.
+    for (size_t i = 0; i < params.size(); ++i)
+    {
+        if (! snapshot.applies[i])
+            continue;
+
+        auto* parameter = params[i];
+        parameter->beginChangeGesture();
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+        parameter->endChangeGesture();
+    }
+
+    gridChanged = true;
+    sendChangeMessage();
+    return true;
 }
 
 void TamborellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -342,8 +342,15 @@ namespace
             plugin->closeEditor();
         }
 
-        GuiDriver::pump (200);
-        EXPECT_EQ (countWindowsOnScreen(), windowsBefore) << "X windows left behind by closed editors";
+        // A loaded machine may take a while to deliver the last destroy notices.
+        auto windowsAfter = countWindowsOnScreen();
+        for (int wait = 0; wait < 30 && windowsAfter != windowsBefore; ++wait)
+        {
+            GuiDriver::pump (100);
+            windowsAfter = countWindowsOnScreen();
+        }
+
+        EXPECT_EQ (windowsAfter, windowsBefore) << "X windows left behind by closed editors";
 
         const auto last = open (*plugin, 300, 200);
         expectOnScreen (driver.screenshot ("after-twenty"), last);

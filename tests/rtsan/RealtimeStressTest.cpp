@@ -3,6 +3,7 @@
 // block sizes, bypass switching. Built with -fsanitize=realtime, the run aborts on the first
 // allocation, lock or system call inside processBlock.
 #include "engine/TamborellAudioProcessor.h"
+#include "tests/host/TemporaryHome.h"
 #include <iostream>
 
 namespace
@@ -67,6 +68,8 @@ namespace
 
     int runStress (double seconds)
     {
+        // The learned controllers below are written to the MIDI-learn file: never a user's own.
+        const tamborell::testhost::TemporaryHome home ("tamborell-rtsan");
         juce::ScopedJuceInitialiser_GUI juce;
         juce::Random random (20261230);
         TamborellAudioProcessor processor;
