@@ -82,6 +82,22 @@ TEST (StateTest, StateComesBackWholeInAFreshInstance)
     EXPECT_EQ (stateOf (restored), saved);
 }
 
+TEST (StateTest, AControlCharacterInThePresetPathComesBack)
+{
+    // JUCE writes such a character as a reference that XML forbids; the state must load all the same.
+    TamborellAudioProcessor original;
+    original.params[0]->setValueNotifyingHost (0.25f);
+    original.setPresetName (juce::String ("/some/where/Odd") + juce::String::charToString (1) + "Name.qmp");
+
+    const auto saved = stateOf (original);
+
+    TamborellAudioProcessor restored;
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    EXPECT_EQ (restored.getPresetName(), original.getPresetName());
+    EXPECT_EQ (restored.params[0]->getValue(), 0.25f);
+}
+
 TEST (StateTest, MissingAndHostileValuesFallBackToDefaults)
 {
     TamborellAudioProcessor p;
