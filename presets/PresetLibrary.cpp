@@ -139,8 +139,12 @@ namespace vortel
             const juce::ScopedLock sl (handOver.lock);
             takenPresets.swapWith (handOver.presets);
             takenFolders.swapWith (handOver.folders);
-            takenStamps = handOver.stamps;
             foldersReady = std::exchange (handOver.foldersReady, false);
+
+            // The stamps stay in the block, and matter only to the merge that rebuilds the lists.
+            if (foldersReady)
+                takenStamps = handOver.stamps;
+
             scanUnchanged = std::exchange (handOver.scanUnchanged, false);
             scanFinished = std::exchange (handOver.scanFinished, false);
             generation = handOver.generation;
