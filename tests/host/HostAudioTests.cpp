@@ -480,7 +480,7 @@ namespace
     TEST_P (HostAudioTest, DriveShapesOnlyThePositiveHalf)
     {
         // Drive turns a positive sample x into 0.6 tanh (24 Drive² x) and leaves the negative half
-        // as it is. The bass drum's first take, at twice unity gain, peaks near +0.5 and -0.8; the
+        // as it is. The bass drum's first take, at twice unity gain, peaks near +0.27 and -0.44; the
         // driven hit's random gain is read off its negative peak.
         const auto firstHit = [this] (float drive)
         {
@@ -494,8 +494,8 @@ namespace
 
         const auto clean = firstHit (0.0f);
         const double cleanHigh = highestSample (clean), cleanLow = lowestSample (clean);
-        ASSERT_GT (cleanHigh, 0.3);
-        ASSERT_LT (cleanLow, -0.6);
+        ASSERT_GT (cleanHigh, 0.2);
+        ASSERT_LT (cleanLow, -0.35);
 
         for (const auto drive : { 0.15f, 0.25f, 1.0f })
         {

@@ -170,6 +170,21 @@ namespace SampleGen
         return result;
     }
 
+    double Analysis::similarity (const std::vector<double>& a, const std::vector<double>& b, int frames)
+    {
+        const auto n = std::min ({ static_cast<size_t> (frames), a.size(), b.size() });
+        auto ab = 0.0, aa = 0.0, bb = 0.0;
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            ab += a[i] * b[i];
+            aa += a[i] * a[i];
+            bb += b[i] * b[i];
+        }
+
+        return aa > 0.0 && bb > 0.0 ? std::abs (ab) / std::sqrt (aa * bb) : 0.0;
+    }
+
     std::vector<PitchPoint> Analysis::pitchTrack (const std::vector<double>& samples, double sampleRate, double lowPassHz)
     {
         // fourth-order low-pass, run forwards and then backwards so the track keeps its timing
