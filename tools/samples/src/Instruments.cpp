@@ -114,21 +114,31 @@ namespace SampleGen
                 v *= gain;
         }
 
-        /** Where one take lies, from 0 to 1, on one way a player's hits differ (their force, the place
-            on the head): each of the ten takes in its own tenth of the range, the tenths in a shuffled
-            order of each way's own, so that no two takes come out alike by chance.
+        /** Where one take lies, from 0 to 1, on each of three ways a player's hits differ. */
+        struct Spread
+        {
+            double force, place, manner;
+        };
+
+        /** Each of the ten takes in its own tenth of every way's range, the tenths in a shuffled order;
+            the three ways step through their tenths at different strides (1, 3 and 7 of ten), so that two
+            takes close on one way lie at least three tenths apart on another: no two come out alike.
         */
-        double spreadOfTake (const std::string& stem, const std::string& way, int take)
+        Spread spreadOfTake (const std::string& stem, int take)
         {
             std::array<int, numTakes> order;
             std::iota (order.begin(), order.end(), 0);
-            Random random (Random::seedFor (stem + "/" + way, 0));
+            Random shuffle (Random::seedFor (stem + "/spread", 0));
 
             for (auto i = numTakes - 1; i > 0; --i)
-                std::swap (order[(size_t) i], order[(size_t) (random.nextBits() % (std::uint64_t) (i + 1))]);
+                std::swap (order[(size_t) i], order[(size_t) (shuffle.nextBits() % (std::uint64_t) (i + 1))]);
 
-            Random jitter (Random::seedFor (stem + "/" + way, take + 1));
-            return (order[(size_t) take] + jitter.range (0.15, 0.85)) / numTakes;
+            Random jitter (Random::seedFor (stem + "/spread", take + 1));
+            const auto rank = order[(size_t) take];
+            const auto within = [&jitter] (int tenth) { return (tenth % numTakes + jitter.range (0.15, 0.85)) / numTakes; };
+            const auto force = within (rank);
+            const auto place = within (3 * rank + 1);
+            return { force, place, within (7 * rank + 2) };
         }
 
         //==============================================================================
@@ -217,7 +227,7 @@ namespace SampleGen
         /** A hand on a skin head: the fingers' contact pulse and the slap noise both drive the
             membrane's modes, and the slap is also heard directly.
         */
-        Take handDrum (Random& random, int length, const HandStroke& stroke, double force, double place)
+        Take handDrum (Random& random, int length, const HandStroke& stroke, double force, double place, double snap)
         {
             Take take;
             take.force = force;
@@ -225,12 +235,13 @@ namespace SampleGen
 
             const auto hardness = (take.force - 0.55) / 0.45;
             // a hand landing further in rests more of its weight on the head and flattens it a little
-            const auto f0 = stroke.fundamental * cents (random.range (-6.0, 6.0) + 20.0 - 40.0 * place);
+            const auto f0 = stroke.fundamental * cents (random.range (-2.0, 2.0) + 20.0 - 40.0 * place);
             const auto onset = random.range (0.0002, 0.0008);
             const auto radius = stroke.radiusLow + (stroke.radiusHigh - stroke.radiusLow) * place;
             const auto angle = random.range (0.0, 2.0 * M_PI);
-            const auto contact = stroke.contactSoft + (stroke.contactHard - stroke.contactSoft) * hardness;
-            const auto slap = random.range (stroke.slapLow, stroke.slapHigh) * (0.7 + 0.3 * hardness);
+            // fingers that snap off the head (snap 1) leave it sooner and crack it more than a flat hand (0)
+            const auto contact = (stroke.contactSoft + (stroke.contactHard - stroke.contactSoft) * hardness) * (1.25 - 0.5 * snap);
+            const auto slap = (stroke.slapLow + (stroke.slapHigh - stroke.slapLow) * snap) * (0.7 + 0.3 * hardness);
 
             Excitation hand (sampleRate, length);
             hand.addContact (onset, contact, 1.0);
@@ -263,16 +274,16 @@ namespace SampleGen
         }
 
         // an open tone: fingers bounce off near the rim and the head rings freely
-        Take congaLow (Random& random, int length, double force, double place)
+        Take congaLow (Random& random, int length, double force, double place, double snap)
         {
             HandStroke open;
             open.decaySeconds = 0.62;
             open.slapLow = 0.4;
             open.slapHigh = 0.75;
-            return handDrum (random, length, open, force, place);
+            return handDrum (random, length, open, force, place, snap);
         }
 
-        Take congaHigh (Random& random, int length, double force, double place)
+        Take congaHigh (Random& random, int length, double force, double place, double snap)
         {
             HandStroke open;
             open.fundamental = 312.0;
@@ -283,7 +294,7 @@ namespace SampleGen
             open.slapLow = 0.4;
             open.slapHigh = 0.75;
             open.slapDecay = 0.0045;
-            return handDrum (random, length, open, force, place);
+            return handDrum (random, length, open, force, place, snap);
         }
 
         enum class BongoStroke
@@ -296,7 +307,7 @@ namespace SampleGen
         /** The small, tight bongo head, played three ways: open (rings), slap (cracks, fingers
             close on the head), muted (a fingertip stays on the skin and chokes it).
         */
-        Take bongo (Random& random, int length, BongoStroke kind, double force, double place)
+        Take bongo (Random& random, int length, BongoStroke kind, double force, double place, double snap)
         {
             HandStroke stroke;
             stroke.fundamental = 545.0;
@@ -350,7 +361,7 @@ namespace SampleGen
                 stroke.maxRatio = 6.0;
             }
 
-            auto take = handDrum (random, length, stroke, force, place);
+            auto take = handDrum (random, length, stroke, force, place, snap);
             take.stroke = kind == BongoStroke::open ? "open" : kind == BongoStroke::slap ? "slap" : "muted";
             return take;
         }
@@ -366,10 +377,12 @@ namespace SampleGen
             take.peakDb = peakForForce (take.force);
 
             // how the cupped hand holds the resting clave moves its pitch by a few cents
-            const auto f1 = 2460.0 * cents (random.range (-3.0, 3.0) + 20.0 - 40.0 * grip);
+            const auto f1 = 2460.0 * cents (random.range (-2.0, 2.0) + 25.0 - 50.0 * grip);
             const auto onset = random.range (0.0002, 0.0006);
             const auto position = 0.34 + 0.16 * place; // along the resting clave, 0.5 its middle
             const auto strikingPosition = random.range (0.24, 0.32);
+            // the fingers round the striking clave damp it and move its ring, wherever they hold it
+            const auto strikingPitch = 1.14 * cents (random.range (-25.0, 25.0));
             const auto contact = 0.00014 - 0.00006 * (take.force - 0.55) / 0.45; // wood on wood: 80 to 140 us
 
             Excitation stick (sampleRate, length);
@@ -383,7 +396,7 @@ namespace SampleGen
             for (int n = 0; n < Bar::numModes; ++n)
             {
                 resting.addMode ({ f1 * Bar::modeRatio (n), restingGain[n] * Bar::modeShape (n, position), restingDecay[n] * random.range (0.95, 1.05) });
-                striking.addMode ({ f1 * 1.14 * Bar::modeRatio (n), restingGain[n] * Bar::modeShape (n, strikingPosition), strikingDecay[n] });
+                striking.addMode ({ f1 * strikingPitch * Bar::modeRatio (n), restingGain[n] * Bar::modeShape (n, strikingPosition), strikingDecay[n] });
             }
 
             const auto ring = resting.render (stick.getSignal(), {});
@@ -462,7 +475,7 @@ namespace SampleGen
               37567, 37805,
               30.0, 120.0, 45.0, 70.0,
               25.0, 6000.0, 5.0,
-              true, true, -1.4 },
+              true, true, -1.2 },
             { "congalow", "Conga low",
               { 49729, 49860, 49962, 49781, 49903, 49755, 49931, 49818, 49884, 49797 },
               49729, 49962,
@@ -474,25 +487,25 @@ namespace SampleGen
               45775, 46023,
               240.0, 400.0, 280.0, 350.0,
               80.0, 12000.0, 10.0,
-              true, false, 0.6 },
+              true, false, 0.4 },
             { "bongo", "Bongo",
               { 30619, 24510, 16988, 29377, 23186, 28842, 18240, 25734, 30035, 17566 },
               16988, 30619,
               350.0, 800.0, 400.0, 700.0,
               150.0, 16000.0, 10.0,
-              true, false, -0.2 },
+              true, false, 0.0 },
             { "claves", "Claves",
               { 22050, 22489, 23154, 22317, 22871, 22163, 23012, 22598, 22744, 22402 },
               22050, 23154,
               1500.0, 3500.0, 2000.0, 2800.0,
               300.0, 20000.0, 10.0,
-              true, false, -0.1 },
+              true, false, 0.7 },
             { "maracas", "Maracas",
               { 15569, 16012, 16500, 15790, 16247, 15688, 16391, 15903, 16130, 15842 },
               15569, 16500,
               2000.0, 12000.0, 2000.0, 12000.0,
               300.0, 20000.0, 10.0,
-              false, false, 0.2 },
+              false, false, -0.2 },
         };
 
         return instruments;
@@ -504,27 +517,28 @@ namespace SampleGen
         {
             const auto length = info.lengths.at ((size_t) take);
             const auto seed = Random::seedFor (info.stem, take + 1);
-            const auto force = 0.55 + 0.45 * spreadOfTake (info.stem, "force", take);
-            const auto place = spreadOfTake (info.stem, "place", take);
+            const auto spread = spreadOfTake (info.stem, take);
+            const auto force = 0.55 + 0.45 * spread.force;
+            const auto place = spread.place;
             Random random (seed);
 
             switch (instrument)
             {
                 case 0:
-                    return bassDrum (random, length, force, spreadOfTake (info.stem, "bounce", take), place);
+                    return bassDrum (random, length, force, spread.manner, place);
                 case 1:
-                    return congaLow (random, length, force, place);
+                    return congaLow (random, length, force, place, spread.manner);
                 case 2:
-                    return congaHigh (random, length, force, place);
+                    return congaHigh (random, length, force, place, spread.manner);
                 case 3:
                 {
                     // open, slap and muted strokes in the order a player might mix them
                     static constexpr BongoStroke strokes[] = { BongoStroke::open, BongoStroke::slap, BongoStroke::muted, BongoStroke::open, BongoStroke::slap,
                                                                BongoStroke::open, BongoStroke::muted, BongoStroke::slap, BongoStroke::open, BongoStroke::muted };
-                    return bongo (random, length, strokes[take], force, place);
+                    return bongo (random, length, strokes[take], force, place, spread.manner);
                 }
                 case 4:
-                    return claves (random, length, force, place, spreadOfTake (info.stem, "grip", take));
+                    return claves (random, length, force, place, spread.manner);
                 case 5:
                     return maracas (random, length, seed ^ 0x5eedull, force);
                 default:

@@ -166,7 +166,7 @@ int main (int argc, char** argv)
         {
             for (int b = a + 1; b < numTakes; ++b)
             {
-                const auto similarity = Analysis::similarity (written[(size_t) a], written[(size_t) b], static_cast<int> (similaritySeconds * sampleRate));
+                const auto similarity = Analysis::similarity (written[(size_t) a], written[(size_t) b], static_cast<int> (similaritySeconds * sampleRate), static_cast<int> (similarityLagSeconds * sampleRate));
 
                 for (const auto& [one, other] : { std::pair (a, b), std::pair (b, a) })
                 {

@@ -71,8 +71,9 @@ namespace SampleGen
             << "- **To -40 dB**: time from the peak of the 5 ms RMS envelope to the last moment it is within 40 dB of that peak.\n"
             << "- **Peak**: the largest sample, in dB relative to full scale.\n"
             << "- **Closest take**: the other take of the instrument whose first " << format ("%.0f", 1000.0 * similaritySeconds)
-            << " ms correlate best with this one's, and the size of that correlation (normalised, from the first frame, as "
-               "the plug-in plays them): a player never hits the same way twice, so no two takes correlate above "
+            << " ms correlate best with this one's, and the size of that correlation (normalised, the best over moving one take "
+               "against the other by up to "
+            << format ("%.0f", 1000.0 * similarityLagSeconds) << " ms): a player never hits the same way twice, so no two takes correlate above "
             << format ("%.2f", similarityLimit) << ". The summary gives the highest of the instrument.\n"
             << "- **Pitch early / late** (bass drum): the median pitch from zero crossings of the low-passed take, "
                "5 to 25 ms and 150 to 300 ms after the peak: the drop of a head that the hit has stretched.\n\n";
