@@ -8,9 +8,9 @@ namespace SampleGen
     constexpr double sampleRate = 44100.0;
     constexpr int numTakes = 10;
 
-    /** Where the hardest hit of the kit peaks (dBFS). The plug-in plays its takes at about unity gain,
-        and up to four instruments meet on a step of its default pattern: this leaves that pattern
-        room below full scale.
+    /** Where a take played at full force peaks (dBFS), before its instrument's own level in the kit.
+        The plug-in plays its takes at about unity gain, and up to four instruments meet on a step of
+        its default pattern: this leaves that pattern room below full scale.
     */
     constexpr double kitLevelDb = -6.5;
 
