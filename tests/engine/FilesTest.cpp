@@ -150,13 +150,14 @@ TEST_F (FilesTest, ADamagedInitPresetFallsBackToTheDefaults)
     p.prepareToPlay (44100.0, 512);
     EXPECT_EQ (p.getPresetName(), "(Init)");
 
-    // Every default reached the engine: unity master gain, no drive.
+    // Every default reached the engine: unity master gain, no drive. The first bass-drum take
+    // peaks at 0.39, 0.25 to 0.26 through the centre pan and a hit's random gain.
     juce::AudioBuffer<float> buffer (2, 4096);
     juce::MidiBuffer midi;
     p.sequencerPower = false;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     p.processBlock (buffer, midi);
-    EXPECT_GT (buffer.getMagnitude (0, 4096), 0.3f);
+    EXPECT_GT (buffer.getMagnitude (0, 4096), 0.21f);
 }
 
 TEST_F (FilesTest, HostilePresetFilesApplyNothing)

@@ -480,8 +480,9 @@ namespace
     TEST_P (HostAudioTest, DriveShapesOnlyThePositiveHalf)
     {
         // Drive turns a positive sample x into 0.6 tanh (24 Drive² x) and leaves the negative half
-        // as it is. The bass drum's first take, at twice unity gain, peaks near +0.5 and -0.8; the
-        // driven hit's random gain is read off its negative peak.
+        // as it is. The bass drum's first take, at twice unity gain, peaks near +0.32 and -0.51; the
+        // driven hit's random gain is read off its negative peak. Its peaks are sharp enough that a
+        // hit's random detune moves them by up to 0.3 %.
         const auto firstHit = [this] (float drive)
         {
             auto rig = open();
@@ -494,8 +495,8 @@ namespace
 
         const auto clean = firstHit (0.0f);
         const double cleanHigh = highestSample (clean), cleanLow = lowestSample (clean);
-        ASSERT_GT (cleanHigh, 0.3);
-        ASSERT_LT (cleanLow, -0.6);
+        ASSERT_GT (cleanHigh, 0.25);
+        ASSERT_LT (cleanLow, -0.4);
 
         for (const auto drive : { 0.15f, 0.25f, 1.0f })
         {
@@ -507,7 +508,7 @@ namespace
             EXPECT_LT (gain, randomGainSpread);
 
             const auto expectedHigh = 0.6 * std::tanh (24.0 * drive * drive * gain * cleanHigh);
-            EXPECT_NEAR (highestSample (driven), expectedHigh, 0.002 * expectedHigh);
+            EXPECT_NEAR (highestSample (driven), expectedHigh, 0.005 * expectedHigh);
             EXPECT_LE (highestSample (driven), 0.6f);
         }
     }

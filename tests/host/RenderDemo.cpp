@@ -2,11 +2,11 @@
 // its transport from bar 1 would, and writes them to a WAV file: a way to hear the instrument
 // without a DAW.
 //
-//   tamborell-render --format VST3 --plugin PATH --out FILE [--bars 8] [--bpm 120] [--reverb 0.3]
-//                    [--master 0.5]
+//   tamborell-render --format VST3 --plugin PATH --out FILE [--bars 8] [--bpm 120] [--reverb 0..1]
+//                    [--master 0..1]
 //
-// The six instruments at full level sum past full scale where their hits meet, so the demo
-// plays with the master gain at -6 dB to keep the file clear of clipping.
+// Every parameter stays at its default unless asked for: the kit leaves its pattern room below
+// full scale there.
 #include "HostedPlugin.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -36,11 +36,11 @@ int main (int argc, char** argv)
     const auto outPath = option (args, "--out", "tamborell-demo.wav");
     const auto bars = option (args, "--bars", "8").getIntValue();
     const auto bpm = option (args, "--bpm", "120").getDoubleValue();
-    const auto reverb = option (args, "--reverb", "0.3").getFloatValue();
-    const auto master = option (args, "--master", "0.5").getFloatValue();
+    const auto reverb = option (args, "--reverb");
+    const auto master = option (args, "--master");
 
     if (pluginPath.isEmpty() || bars < 1 || bars > 1000 || ! (bpm >= 20.0 && bpm <= 400.0))
-        return fail ("usage: --format VST3|VST2|CLAP --plugin PATH --out FILE [--bars N] [--bpm BPM] [--reverb 0..1]");
+        return fail ("usage: --format VST3|VST2|CLAP --plugin PATH --out FILE [--bars N] [--bpm BPM] [--reverb 0..1] [--master 0..1]");
 
     const juce::ScopedJuceInitialiser_GUI juce;
     std::string error;
@@ -60,10 +60,10 @@ int main (int argc, char** argv)
     {
         const auto name = plugin->getParameterInfo (i).name;
 
-        if (name == "Reverb")
-            changes.push_back ({ i, juce::jlimit (0.0f, 1.0f, reverb), 0 });
-        else if (name == "Master Gain")
-            changes.push_back ({ i, juce::jlimit (0.0f, 1.0f, master), 0 });
+        if (name == "Reverb" && reverb.isNotEmpty())
+            changes.push_back ({ i, juce::jlimit (0.0f, 1.0f, reverb.getFloatValue()), 0 });
+        else if (name == "Master Gain" && master.isNotEmpty())
+            changes.push_back ({ i, juce::jlimit (0.0f, 1.0f, master.getFloatValue()), 0 });
     }
 
     const auto numChannels = plugin->getNumOutputChannels();

@@ -170,6 +170,36 @@ namespace SampleGen
         return result;
     }
 
+    double Analysis::similarity (const std::vector<double>& a, const std::vector<double>& b, int frames, int maxLag)
+    {
+        const auto n = static_cast<long> (std::min ({ static_cast<size_t> (frames), a.size(), b.size() }));
+        auto aa = 0.0, bb = 0.0;
+
+        for (long i = 0; i < n; ++i)
+        {
+            aa += a[(size_t) i] * a[(size_t) i];
+            bb += b[(size_t) i] * b[(size_t) i];
+        }
+
+        if (aa <= 0.0 || bb <= 0.0)
+            return 0.0;
+
+        auto best = 0.0;
+
+        // one window against the other moved by up to maxLag frames; what moves out of the window is left out
+        for (long lag = -maxLag; lag <= maxLag; ++lag)
+        {
+            auto ab = 0.0;
+
+            for (auto i = std::max (0L, -lag); i < std::min (n, n - lag); ++i)
+                ab += a[(size_t) i] * b[(size_t) (i + lag)];
+
+            best = std::max (best, std::abs (ab));
+        }
+
+        return best / std::sqrt (aa * bb);
+    }
+
     std::vector<PitchPoint> Analysis::pitchTrack (const std::vector<double>& samples, double sampleRate, double lowPassHz)
     {
         // fourth-order low-pass, run forwards and then backwards so the track keeps its timing

@@ -5,6 +5,13 @@
 
 namespace SampleGen
 {
+    /** Two takes of an instrument count as one recording played twice when their first
+        similaritySeconds correlate above similarityLimit, one moved against the other by up to
+        similarityLagSeconds: a take played a moment later is still the same take. */
+    constexpr double similaritySeconds = 0.1;
+    constexpr double similarityLimit = 0.98;
+    constexpr double similarityLagSeconds = 0.001;
+
     /** The measurements the documents show for each take. */
     struct TakeAnalysis
     {
@@ -50,6 +57,12 @@ namespace SampleGen
 
         /** Median pitch of the track between two times after the take's peak, or 0 if none. */
         static double medianPitch (const std::vector<PitchPoint>& track, double fromSeconds, double toSeconds);
+
+        /** How alike two takes start: the largest size of the normalised correlation of their first
+            'frames' samples, one moved against the other by up to 'maxLag' frames. 1 for copies (a copy
+            upside down or a moment later sounds the same), near 0 for unrelated sounds.
+        */
+        static double similarity (const std::vector<double>& a, const std::vector<double>& b, int frames, int maxLag);
 
         /** RMS over a short centred window: the envelope the decay time is read from. */
         static std::vector<double> smoothedEnvelope (const std::vector<double>& samples, int windowFrames);

@@ -8,6 +8,16 @@ namespace SampleGen
     constexpr double sampleRate = 44100.0;
     constexpr int numTakes = 10;
 
+    /** Where a take played at full force peaks (dBFS), before its instrument's own level in the kit.
+        The plug-in plays its takes at about unity gain, and up to four instruments meet on a step of
+        its default pattern: this leaves that pattern room below full scale.
+    */
+    constexpr double kitLevelDb = -6.5;
+
+    /** The range every take's peak must lie in: the instruments' levels about the kit's, and the
+        2.5 dB between a soft hit and a hard one. */
+    constexpr double lowestPeakDb = kitLevelDb - 4.5, highestPeakDb = kitLevelDb + 1.0;
+
     /** What the generator and its analysis need to know about one instrument. */
     struct InstrumentInfo
     {
@@ -21,6 +31,7 @@ namespace SampleGen
         double spectrogramCycles;               // window length in periods: fewer show a fast glide better
         bool pitched;                           // false for the maracas: a noise with resonances, not a pitch
         bool tracksPitch;                       // whether the pictures and the report follow the pitch over time
+        double levelDb;                         // its hardest hit against the kit's level: the balance of the kit
     };
 
     /** One synthesised take before it is quantised. */
@@ -29,7 +40,7 @@ namespace SampleGen
         std::vector<double> samples;   // normalised, DC-free, faded to silence at the end
         std::string stroke;            // how it was played ("open", "slap", "muted"), empty where there is one way
         double force = 0.0;            // 0.55 (soft) to 1 (hard): sets the brightness and the peak level
-        double peakDb = 0.0;           // the level the take was normalised to
+        double peakDb = 0.0;           // the level the take was normalised to (dBFS)
         double tailBeforeFadeDb = 0.0; // peak of the last 10 ms before the end fade, to prove the decay is natural
     };
 

@@ -61,8 +61,12 @@ namespace
         if (a.fundamental < info.expectedLow || a.fundamental > info.expectedHigh)
             fail ("fundamental outside the instrument's range", a.fundamental);
 
-        if (a.peakDb < -6.0 || a.peakDb > -1.0)
-            fail ("peak outside -6 to -1 dBFS", a.peakDb);
+        if (a.peakDb < lowestPeakDb || a.peakDb > highestPeakDb)
+            fail ("peak outside the kit's range (dBFS)", a.peakDb);
+
+        // dither moves a peak by far less than this; more means the level was not applied
+        if (std::abs (a.peakDb - take.peakDb) > 0.01)
+            fail ("peak not at the take's level (dBFS)", a.peakDb);
 
         if (a.tailDb > -60.0)
             fail ("last 10 ms not below -60 dBFS", a.tailDb);
@@ -154,6 +158,35 @@ int main (int argc, char** argv)
                 single.writePng (options.inspectFolder + "/" + info.stem + std::to_string (t + 1) + ".png");
             }
         }
+
+        // every pair of the ten: a player never hits the same way twice
+        auto& instrumentRows = rows.back();
+
+        for (int a = 0; a < numTakes; ++a)
+        {
+            for (int b = a + 1; b < numTakes; ++b)
+            {
+                const auto similarity = Analysis::similarity (written[(size_t) a], written[(size_t) b], static_cast<int> (similaritySeconds * sampleRate), static_cast<int> (similarityLagSeconds * sampleRate));
+
+                for (const auto& [one, other] : { std::pair (a, b), std::pair (b, a) })
+                {
+                    if (similarity > instrumentRows[(size_t) one].closestSimilarity)
+                    {
+                        instrumentRows[(size_t) one].closestSimilarity = similarity;
+                        instrumentRows[(size_t) one].closestTake = other + 1;
+                    }
+                }
+
+                if (similarity > similarityLimit)
+                {
+                    std::fprintf (stderr, "%s takes %d and %d: nearly one recording (similarity %.4f)\n", info.stem.c_str(), a + 1, b + 1, similarity);
+                    ++numProblems;
+                }
+            }
+        }
+
+        for (int t = 0; t < numTakes; ++t)
+            std::printf ("%-10s %2d closest to take %2d: %.4f\n", info.stem.c_str(), t + 1, instrumentRows[(size_t) t].closestTake, instrumentRows[(size_t) t].closestSimilarity);
 
         const auto sheet = Pictures::instrumentSheet (info, written, labels, 0);
 

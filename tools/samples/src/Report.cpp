@@ -70,12 +70,17 @@ namespace SampleGen
             << "- **Centroid**: the magnitude-weighted mean frequency of the whole take.\n"
             << "- **To -40 dB**: time from the peak of the 5 ms RMS envelope to the last moment it is within 40 dB of that peak.\n"
             << "- **Peak**: the largest sample, in dB relative to full scale.\n"
+            << "- **Closest take**: the other take of the instrument whose first " << format ("%.0f", 1000.0 * similaritySeconds)
+            << " ms correlate best with this one's, and the size of that correlation (normalised, the best over moving one take "
+               "against the other by up to "
+            << format ("%.0f", 1000.0 * similarityLagSeconds) << " ms): a player never hits the same way twice, so no two takes correlate above "
+            << format ("%.2f", similarityLimit) << ". The summary gives the highest of the instrument.\n"
             << "- **Pitch early / late** (bass drum): the median pitch from zero crossings of the low-passed take, "
                "5 to 25 ms and 150 to 300 ms after the peak: the drop of a head that the hit has stretched.\n\n";
 
         out << "## Summary\n\n"
-            << "| Instrument | Fundamental (Hz) | Centroid (Hz) | To -40 dB (ms) | Peak (dBFS) | Length (frames) |\n"
-            << "|---|---|---|---|---|---|\n";
+            << "| Instrument | Fundamental (Hz) | Centroid (Hz) | To -40 dB (ms) | Peak (dBFS) | Length (frames) | Closest takes |\n"
+            << "|---|---|---|---|---|---|---|\n";
 
         for (size_t i = 0; i < instruments.size(); ++i)
         {
@@ -90,6 +95,9 @@ namespace SampleGen
                 << " | " << spread (r, "%.2f", [] (const TakeRow& t)
                                     { return t.analysis.peakDb; })
                 << " | " << lengthSpread (r)
+                << " | " << format ("%.3f", std::max_element (r.begin(), r.end(), [] (const TakeRow& a, const TakeRow& b)
+                                                               { return a.closestSimilarity < b.closestSimilarity; })
+                                                ->closestSimilarity)
                 << " |\n";
         }
 
@@ -100,9 +108,9 @@ namespace SampleGen
                                                  { return !row.stroke.empty(); });
             out << "\n## " << info.name << "\n\n"
                 << "![" << info.name << ": spectrogram of take 1 and the waveforms of all ten](samples-" << info.stem << ".png)\n\n"
-                << "| File |" << (hasStrokes ? " Stroke |" : "") << " Force | Fundamental (Hz) | Centroid (Hz) | To -40 dB (ms) | Peak (dBFS) | Length (frames) |"
+                << "| File |" << (hasStrokes ? " Stroke |" : "") << " Force | Fundamental (Hz) | Centroid (Hz) | To -40 dB (ms) | Peak (dBFS) | Length (frames) | Closest take |"
                 << (info.tracksPitch ? " Pitch early / late (Hz) |" : "") << "\n"
-                << "|---|" << (hasStrokes ? "---|" : "") << "---|---|---|---|---|---|" << (info.tracksPitch ? "---|" : "") << "\n";
+                << "|---|" << (hasStrokes ? "---|" : "") << "---|---|---|---|---|---|---|" << (info.tracksPitch ? "---|" : "") << "\n";
 
             for (size_t take = 0; take < rows[i].size(); ++take)
             {
@@ -117,7 +125,8 @@ namespace SampleGen
                     << " | " << format ("%.0f", row.analysis.centroid)
                     << " | " << format ("%.0f", row.analysis.decayTo40Ms)
                     << " | " << format ("%.2f", row.analysis.peakDb)
-                    << " | " << withThousands (row.analysis.length) << " |";
+                    << " | " << withThousands (row.analysis.length)
+                    << " | " << row.closestTake << ": " << format ("%.3f", row.closestSimilarity) << " |";
 
                 if (info.tracksPitch)
                     out << " " << format ("%.1f", row.analysis.earlyPitch) << " / " << format ("%.1f", row.analysis.latePitch) << " |";

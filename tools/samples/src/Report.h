@@ -14,6 +14,8 @@ namespace SampleGen
         std::string stroke;
         double force = 0.0;
         TakeAnalysis analysis;
+        double closestSimilarity = 0.0; // the largest similarity of its start to another take's
+        int closestTake = 0;             // which take that is, from 1
     };
 
     /** Writes the sample set's analysis as Markdown: a summary per instrument, then every take. */
