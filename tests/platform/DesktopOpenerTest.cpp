@@ -4,6 +4,7 @@
 #include "platform/FolderReveal.h"
 #include "platform/WebPage.h"
 #include <gtest/gtest.h>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -203,6 +204,15 @@ TEST_F (DesktopOpenerTest, TheOpenerInheritsNoOpenFileAndIsNeverLeftAZombie)
     errno = 0;
     EXPECT_EQ (waitpid (-1, nullptr, WNOHANG), -1);
     EXPECT_EQ (errno, ECHILD);
+
+    // A host that ignores SIGCHLD has its children reaped by the system; the start still counts.
+    calls.deleteRecursively();
+    ASSERT_TRUE (calls.createDirectory());
+    const auto previous = signal (SIGCHLD, SIG_IGN);
+    const auto startedWhileIgnoring = tamborell::platform::startDesktopOpener ("https://example.org/");
+    signal (SIGCHLD, previous);
+    EXPECT_TRUE (startedWhileIgnoring);
+    EXPECT_EQ (recordedCalls (1).size(), 1u);
 }
 
 TEST_F (DesktopOpenerTest, NoOpenerOnThePathIsReportedAndARelativeEntryIsNotSearched)
