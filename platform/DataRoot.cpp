@@ -74,9 +74,14 @@ namespace tamborell::platform
         return usableFolder (juce::CharPointer_UTF8 (passwordHome().c_str()));
     }
 
+    juce::File homeFolder()
+    {
+        return homeFolderFrom (std::getenv ("HOME"), passwordEntryHome);
+    }
+
     juce::File sharedDocumentsFolder()
     {
-        const auto home = homeFolderFrom (std::getenv ("HOME"), passwordEntryHome);
+        const auto home = homeFolder();
 
         if (home == juce::File())
             return {};

@@ -17,4 +17,7 @@ namespace tamborell::platform
         condition (looked up only then), or nothing. A host started with an empty HOME must
         not put the user's files at the top of the file system. */
     juce::File homeFolderFrom (const char* environmentHome, const std::function<std::string()>& passwordHome);
+
+    /** The current user's home folder by the rule above, or nothing. */
+    juce::File homeFolder();
 }
