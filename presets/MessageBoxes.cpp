@@ -1,0 +1,84 @@
+#include "MessageBoxes.h"
+
+namespace vortel
+{
+    namespace
+    {
+        struct AlertWindowPresenter final : MessageBoxPresenter
+        {
+            void present (const juce::MessageBoxOptions& options, std::function<void (int)> onAnswer) override
+            {
+                // JUCE owns the callback and deletes it after its one call.
+                juce::AlertWindow::showAsync (options, juce::ModalCallbackFunction::create (std::move (onAnswer)));
+            }
+        };
+
+        AlertWindowPresenter alertWindowPresenter;
+        MessageBoxPresenter* currentPresenter = &alertWindowPresenter;
+
+        void present (juce::Component* owner, const juce::MessageBoxOptions& options,
+                      std::function<void()> followUp, bool onlyOnOk)
+        {
+            JUCE_ASSERT_MESSAGE_THREAD
+
+            // The answer may come long after the asking window is gone: it checks first.
+            juce::Component::SafePointer<juce::Component> safeOwner (owner);
+
+            currentPresenter->present (options.withAssociatedComponent (owner),
+                                       [safeOwner, followUp = std::move (followUp), onlyOnOk] (int result)
+                                       {
+                                           if (onlyOnOk && result == 0)
+                                               return;
+
+                                           if (safeOwner == nullptr || followUp == nullptr)
+                                               return;
+
+                                           followUp();
+                                       });
+        }
+    }
+
+    ScopedMessageBoxPresenter::ScopedMessageBoxPresenter (MessageBoxPresenter& presenter)
+        : previous (currentPresenter)
+    {
+        currentPresenter = &presenter;
+    }
+
+    ScopedMessageBoxPresenter::~ScopedMessageBoxPresenter()
+    {
+        currentPresenter = previous;
+    }
+
+    void showAlertMessage (juce::Component* owner, const juce::String& title, const juce::String& message,
+                           std::function<void()> onClosed)
+    {
+        present (owner,
+                 juce::MessageBoxOptions()
+                     .withIconType (juce::MessageBoxIconType::WarningIcon)
+                     .withTitle (title)
+                     .withMessage (message)
+                     .withButton (TRANS ("OK")),
+                 std::move (onClosed), false);
+    }
+
+    void showOkCancelQuestion (juce::Component* owner, const juce::String& title, const juce::String& message,
+                               std::function<void()> onOk)
+    {
+        present (owner,
+                 juce::MessageBoxOptions()
+                     .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                     .withTitle (title)
+                     .withMessage (message)
+                     .withButton (TRANS ("OK"))
+                     .withButton (TRANS ("Cancel")),
+                 std::move (onOk), true);
+    }
+
+    juce::String shortenedForMessage (const juce::String& name)
+    {
+        if (name.length() <= maxNameLength)
+            return name;
+
+        return name.substring (0, maxNameLength - 1).trimEnd() + juce::String::charToString ((juce::juce_wchar) 0x2026);
+    }
+}
