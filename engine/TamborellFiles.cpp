@@ -1,5 +1,6 @@
 // Preset and pattern files, the factory init preset and the clipboard.
 #include "TamborellAudioProcessor.h"
+#include "PatternName.h"
 #include "SafeFile.h"
 
 namespace
@@ -118,13 +119,14 @@ void TamborellAudioProcessor::loadPatternFile (const juce::String& path)
 
 juce::File TamborellAudioProcessor::patternFileForName (const juce::String& name)
 {
-    const auto trimmed = name.trim();
-
-    if (trimmed.isEmpty() || trimmed.length() > 100 || trimmed.startsWithChar ('.')
-        || trimmed.containsAnyOf ("/\\"))
+    if (tamborell::patternNameProblem (name).isNotEmpty())
         return {};
 
-    return settings.getPresetsFolder().getChildFile ("Patterns").getChildFile (trimmed + ".ptr");
+    // Whatever the name, the file lies directly in the Patterns folder or there is none.
+    const auto folder = settings.getPresetsFolder().getChildFile ("Patterns");
+    // Joined by hand: getChildFile would take a name beginning with "~" for a home folder.
+    const auto file = juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + name + ".ptr");
+    return file.getParentDirectory() == folder && file.getFileName() == name + ".ptr" ? file : juce::File();
 }
 
 juce::String TamborellAudioProcessor::savePatternFile (const juce::File& file)
