@@ -1,5 +1,6 @@
 // What the window does with its controls' context-menu messages: parameter locks, which the
-// processor keeps for presets and the plug-in state, and MIDI learn for parameter buttons.
+// processor keeps for presets and the plug-in state, and MIDI learn for parameter buttons; and
+// with the name the pattern name window confirmed.
 #include "TamborellPluginWindow.h"
 #include "engine/TamborellAudioProcessor.h"
 
@@ -13,6 +14,10 @@ void TamborellPluginWindow::actionListenerCallback (const juce::String& message)
     {
         setAllLocked (message == "LockParameterAll");
         storeParameterLocks();
+    }
+    else if (message == "SavePatternButtonClicked")
+    {
+        savePatternNamed (patternNameWindow.getPatternName());
     }
     else if (message == "midiLearning" || message == "midiLearnCancel" || message == "removeMidiLearned")
     {

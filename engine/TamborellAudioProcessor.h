@@ -123,7 +123,7 @@ public:
     void loadPatternFile (const juce::String& path);
 
     /** The pattern file of a name the user typed, in the presets root's "Patterns" folder; no
-        file for a name that is not a plain file name (a separator, "..", a leading dot). */
+        file for a name that patternNameProblem refuses. */
     juce::File patternFileForName (const juce::String& name);
 
     /** Writes the current pattern; empty on success, else the message to show. */
@@ -185,6 +185,7 @@ public:
     std::atomic<int> stepCount { tamborell::numSteps };
     Arpeggiator arpeggiator;
     std::atomic<bool> gridChanged { false };
+    std::atomic<int> stateApplications { 0 }; // counts applied states, presets and pastes
     VortelSettings settings;
     juce::AudioBuffer<float> reverbBuffer;
     PlateReverb reverb;

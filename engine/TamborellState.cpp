@@ -89,6 +89,7 @@ bool TamborellAudioProcessor::applyStateXml (const juce::XmlElement* document, b
         rateIndex = juce::jlimit (0, 5, document->getIntAttribute ("CurrentRate", 2));
 
         gridChanged = true;
+        ++stateApplications;
         sendChangeMessage();
     }
 
