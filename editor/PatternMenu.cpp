@@ -164,14 +164,17 @@ void TamborellPluginWindow::savePatternNamed (const juce::String& name)
 
     if (file == juce::File())
     {
-        // The name window stays open with the text, so that the user can mend it.
+        // The name window gives way to the warning and comes back with the text, so that the
+        // user can mend it: an overlay left over the window takes the warning's clicks.
         auto problem = tamborell::patternNameProblem (name);
 
         if (problem.isEmpty())
             problem = TRANS ("This name cannot be used for a pattern file.");
 
-        vortel::showAlertMessage (&patternNameWindow, TRANS ("Save Pattern"),
-                                  TRANS ("The pattern cannot be saved as \"") + vortel::shortenedForMessage (name) + "\".\n" + problem);
+        patternNameWindow.setVisible (false);
+        vortel::showAlertMessage (this, TRANS ("Save Pattern"),
+                                  TRANS ("The pattern cannot be saved as \"") + vortel::shortenedForMessage (name) + "\".\n" + problem,
+                                  [this] { patternNameWindow.setVisible (true); });
         return;
     }
 
@@ -244,7 +247,11 @@ void TamborellPluginWindow::showSequencerMenu (juce::Button& button)
     auto& menu = isPatternMenu ? sequencerMenu : tempoMenu;
 
     menu.setLookAndFeel (processor->lookAndFeel.get());
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button),
+    // The rows of the window's other menus, at least as wide as the label it opens from.
+    menu.showMenuAsync (juce::PopupMenu::Options()
+                            .withTargetComponent (&button)
+                            .withMinimumWidth (button.getWidth())
+                            .withStandardItemHeight (24),
                         [safeThis = juce::Component::SafePointer<TamborellPluginWindow> (this), isPatternMenu] (int result)
                         {
                             // Dismissed, or the window closed while the menu was open.

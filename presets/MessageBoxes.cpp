@@ -8,8 +8,35 @@ namespace vortel
         {
             void present (const juce::MessageBoxOptions& options, std::function<void (int)> onAnswer) override
             {
+                auto* owner = options.getAssociatedComponent();
+                auto* host = owner != nullptr ? owner->getTopLevelComponent() : nullptr;
+
                 // JUCE owns the callback and deletes it after its one call.
-                juce::AlertWindow::showAsync (options, juce::ModalCallbackFunction::create (std::move (onAnswer)));
+                auto* callback = juce::ModalCallbackFunction::create (std::move (onAnswer));
+
+                if (host == nullptr)
+                {
+                    juce::AlertWindow::showAsync (options, callback);
+                    return;
+                }
+
+                // Inside the plug-in's window, as its menus are: a window of its own on the
+                // desktop may sit behind the host's or never see a click, depending on the host.
+                std::unique_ptr<juce::AlertWindow> box (owner->getLookAndFeel().createAlertWindow (
+                    options.getTitle(), options.getMessage(), options.getButtonText (0), options.getButtonText (1),
+                    options.getButtonText (2), options.getIconType(), options.getNumButtons(), owner));
+
+                host->addAndMakeVisible (*box); // takes it off the desktop
+
+                // Drawn at the owner's scale, in the middle of the host.
+                const auto scale = juce::Component::getApproximateScaleFactorForComponent (owner)
+                                 / juce::Component::getApproximateScaleFactorForComponent (host);
+                box->setTransform (juce::AffineTransform::scale (scale));
+                box->setTopLeftPosition (juce::roundToInt (host->getWidth() / (2.0f * scale) - box->getWidth() / 2.0f),
+                                         juce::roundToInt (host->getHeight() / (2.0f * scale) - box->getHeight() / 2.0f));
+                box->setAlwaysOnTop (true);
+                box->toFront (true);
+                box.release()->enterModalState (true, callback, true);
             }
         };
 

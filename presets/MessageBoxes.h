@@ -1,7 +1,7 @@
 // The product's message boxes: a warning with one button and an OK/Cancel question. Both return
 // at once; the answer runs its follow-up only while the component that asked still exists. The
-// boxes are shown through a presenter, JUCE's AlertWindow in the product, which a test replaces
-// to read the boxes and answer them without a screen.
+// boxes are shown through a presenter, in the product a JUCE AlertWindow inside the asking
+// component's window, which a test replaces to read the boxes and answer them without a screen.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>

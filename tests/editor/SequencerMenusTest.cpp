@@ -236,10 +236,12 @@ TEST_F (SequencerMenusTest, SavingAsksBeforeReplacingAndShowsWhatItRefusesOrCoul
     // nothing is written anywhere.
     for (const auto* unsafe : { "../evil", "a/b", "..", "what?", "tab\there" })
     {
+        const auto numBoxes = boxes.boxes.size();
         saveAs (unsafe);
-        ASSERT_FALSE (boxes.boxes.empty());
+        ASSERT_EQ (boxes.boxes.size(), numBoxes + 1) << unsafe;
         EXPECT_EQ (boxes.boxes.back().options.getIconType(), juce::MessageBoxIconType::WarningIcon) << unsafe;
         EXPECT_TRUE (boxes.boxes.back().message().contains ("cannot be saved")) << unsafe;
+        boxes.answer (boxes.boxes.size() - 1, 0);
         EXPECT_TRUE (names.isVisible()) << unsafe;
         EXPECT_EQ (names.nameEditor.getText(), unsafe);
     }
