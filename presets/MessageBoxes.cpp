@@ -4,6 +4,23 @@ namespace vortel
 {
     namespace
     {
+        // The dark panel and light text of the window's own overlays.
+        void dressLikeThePanels (juce::AlertWindow& box)
+        {
+            box.setColour (juce::AlertWindow::backgroundColourId, juce::Colour (0xFF20201F));
+            box.setColour (juce::AlertWindow::textColourId, juce::Colour (0xFFD2D3D4));
+            box.setColour (juce::AlertWindow::outlineColourId, juce::Colour (0xFF46494C));
+
+            for (auto* child : box.getChildren())
+            {
+                if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                {
+                    button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xFF46494C));
+                    button->setColour (juce::TextButton::textColourOffId, juce::Colour (0xFFD9DDE4));
+                }
+            }
+        }
+
         struct AlertWindowPresenter final : MessageBoxPresenter
         {
             void present (const juce::MessageBoxOptions& options, std::function<void (int)> onAnswer) override
@@ -27,6 +44,7 @@ namespace vortel
                     options.getButtonText (2), options.getIconType(), options.getNumButtons(), owner));
 
                 host->addAndMakeVisible (*box); // takes it off the desktop
+                dressLikeThePanels (*box);
 
                 // Drawn at the owner's scale, in the middle of the host.
                 const auto scale = juce::Component::getApproximateScaleFactorForComponent (owner)
