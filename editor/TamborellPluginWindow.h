@@ -144,6 +144,18 @@ public:
     static juce::Array<juce::File> listPatternFiles (const juce::File& folder);
     juce::File patternsFolder() const;
 
+    /** What the settings window hands over when the user saves it. */
+    struct SequencerSettings
+    {
+        std::array<int, tamborell::numInstruments> instrumentNotes {};
+        int startNote = 72, stopNote = 74;
+        bool startWithKeys = false, stopWithNoteOff = false, resetAtEveryStart = true;
+    };
+
+    /** Gives the processor the note mapping and the sequencer's start and stop options and
+        saves them, showing a message when the settings file could not be written. */
+    void applySettings (const SequencerSettings&);
+
     //==============================================================================
     juce::Random random;
     VortelSettings settings;

@@ -132,6 +132,9 @@ public:
     /** The global settings: note mapping, sequencer start and stop, window scale, skin. */
     void loadSettings();
 
+    /** The MIDI note an instrument answers to and the sequencer plays for its row. */
+    void setInstrumentNote (int instrument, int note);
+
     /** Writes the product settings this instance changed since it last read or wrote them, into
         the file as it stands, so that another instance's changes survive. */
     bool saveSettings();

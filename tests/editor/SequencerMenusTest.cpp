@@ -604,3 +604,77 @@ TEST (PatternNameWindow, AClickOnThePanelKeepsItOpenAndOneOnTheDimmedAreaClosesI
     deliverPendingMessages();
     EXPECT_FALSE (names.isVisible());
 }
+
+//==============================================================================
+TEST_F (SequencerMenusTest, SavedSettingsRetuneAnInstrumentAndItsSequencerRowAndAFailedSaveIsShown)
+{
+    RecordingMessageBoxes boxes;
+    OpenEditor open;
+    auto& p = open.processor;
+
+    TamborellPluginWindow::SequencerSettings values;
+
+    for (int i = 0; i < 6; ++i)
+        values.instrumentNotes[(size_t) i] = tamborell::instruments[(size_t) i].defaultNote;
+
+    const auto oldCongaLow = values.instrumentNotes[1];
+    values.instrumentNotes[1] = 50;
+    values.startNote = 60;
+    values.stopWithNoteOff = true;
+    values.resetAtEveryStart = false;
+    open.window().applySettings (values);
+
+    EXPECT_TRUE (boxes.boxes.empty());
+    EXPECT_EQ (p.instrumentNotes[1], 50);
+    EXPECT_EQ (p.startNote, 60);
+    EXPECT_TRUE (p.detectNoteOff);
+    EXPECT_FALSE (p.arpReset);
+    EXPECT_TRUE (juce::File ("~/Documents/Quillmere/Settings/Tamborell.qms").loadFileAsString().contains ("CongaLowNote=\"50\""));
+
+    // Only the conga low sounds: note 50 plays it, its old note no longer does.
+    for (int i = 0; i < 6; ++i)
+        p.params[(size_t) (4 * i + 3)]->setValueNotifyingHost (i == 1 ? 0.0f : 1.0f);
+
+    const auto peakAfter = [&] (int note)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        const auto peak = buffer.getMagnitude (0, 512);
+        p.reset();
+        return peak;
+    };
+
+    EXPECT_GT (peakAfter (50), 0.001f);
+    EXPECT_EQ (peakAfter (oldCongaLow), 0.0f);
+
+    // The sequencer's conga low row plays note 50.
+    setGrid (p, [] (size_t r, size_t s) { return r == 1 && s == 0; });
+    p.sequencerPlaying = true;
+    p.startedByKey = true;
+    juce::Array<int> played;
+
+    for (int block = 0; block < 8; ++block)
+    {
+        open.processBlock ({});
+
+        for (const auto m : p.getSequencerMidi())
+            if (m.getMessage().isNoteOn())
+                played.addIfNotAlreadyThere (m.getMessage().getNoteNumber());
+    }
+
+    EXPECT_EQ (played, juce::Array<int> (50));
+
+    // A settings file that cannot be written: the values still apply, and the user hears of it.
+    const auto file = juce::File ("~/Documents/Quillmere/Settings/Tamborell.qms");
+    file.deleteFile();
+    file.createDirectory();
+    values.instrumentNotes[1] = 51;
+    open.window().applySettings (values);
+    EXPECT_EQ (p.instrumentNotes[1], 51);
+    ASSERT_EQ (boxes.boxes.size(), 1u);
+    EXPECT_EQ (boxes.boxes[0].title(), "Settings");
+    file.deleteRecursively();
+}
