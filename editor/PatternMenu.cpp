@@ -80,7 +80,7 @@ void TamborellPluginWindow::patternMenuItemChosen (int itemId)
 {
     auto& p = *processor;
 
-    if (juce::isPositiveAndNotGreaterThan (itemId, userPatternNames.size()) && itemId >= 1)
+    if (itemId >= 1 && itemId <= userPatternNames.size())
     {
         // A file that went away or doesn't read changes nothing; the window shows the processor
         // as it is either way.
@@ -124,8 +124,7 @@ void TamborellPluginWindow::patternMenuItemChosen (int itemId)
             for (size_t step = 0; step < (size_t) tamborell::numSteps; ++step)
                 p.arpeggiator.grid[row][step] = pattern.isOn ((int) row, (int) step);
 
-        p.arpeggiator.setNumSteps (tamborell::numSteps);
-        p.stepCount = p.arpeggiator.getNumSteps();
+        p.setStepCount (tamborell::numSteps);
         announceGridChange();
     }
 }

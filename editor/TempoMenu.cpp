@@ -59,7 +59,6 @@ void TamborellPluginWindow::tempoMenuItemChosen (int itemId)
         return;
 
     // The audio thread derives the step length from these at its next block.
-    processor->tripletMode = tempoChoices[index].triplet;
-    processor->rateIndex = tempoChoices[index].rateIndex;
+    processor->setRate (tempoChoices[index].rateIndex, tempoChoices[index].triplet);
     updateTempoMenu();
 }

@@ -132,6 +132,11 @@ public:
     /** The global settings: note mapping, sequencer start and stop, window scale, skin. */
     void loadSettings();
 
+    /** The step count and the rate from any source (a file, a state, the window), limited
+        before the audio thread sees them: counts into 1..32, rates into 0..5. */
+    void setStepCount (int steps) noexcept;
+    void setRate (int newRateIndex, bool triplet) noexcept;
+
     /** The MIDI note an instrument answers to and the sequencer plays for its row. */
     void setInstrumentNote (int instrument, int note);
 

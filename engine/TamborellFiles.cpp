@@ -111,10 +111,8 @@ void TamborellAudioProcessor::loadPatternFile (const juce::String& path)
         for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
             arpeggiator.grid[row][step] = pattern->getBoolAttribute (stepKey (row, step), false);
 
-    arpeggiator.setNumSteps (pattern->getIntAttribute ("SequencerSteps", tamborell::numSteps));
-    stepCount = arpeggiator.getNumSteps();
-    tripletMode = pattern->getBoolAttribute ("StepperTriplet", false);
-    rateIndex = juce::jlimit (0, 5, pattern->getIntAttribute ("CurrentRate", 2));
+    setStepCount (pattern->getIntAttribute ("SequencerSteps", tamborell::numSteps));
+    setRate (pattern->getIntAttribute ("CurrentRate", 2), pattern->getBoolAttribute ("StepperTriplet", false));
 }
 
 juce::File TamborellAudioProcessor::patternFileForName (const juce::String& name)

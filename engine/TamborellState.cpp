@@ -83,10 +83,8 @@ bool TamborellAudioProcessor::applyStateXml (const juce::XmlElement* document, b
         sequencerPower = document->getBoolAttribute ("SequencerPower", false);
 
         // Counts and indices from a file are limited before they can index the grid or the rates.
-        arpeggiator.setNumSteps (document->getIntAttribute ("SequencerSteps", tamborell::numSteps));
-        stepCount = arpeggiator.getNumSteps();
-        tripletMode = document->getBoolAttribute ("StepperTriplet", false);
-        rateIndex = juce::jlimit (0, 5, document->getIntAttribute ("CurrentRate", 2));
+        setStepCount (document->getIntAttribute ("SequencerSteps", tamborell::numSteps));
+        setRate (document->getIntAttribute ("CurrentRate", 2), document->getBoolAttribute ("StepperTriplet", false));
 
         gridChanged = true;
         ++stateApplications;
@@ -133,3 +131,15 @@ bool TamborellAudioProcessor::restoreState (const void* data, int sizeInBytes)
     return applied;
 }
 
+
+void TamborellAudioProcessor::setStepCount (int steps) noexcept
+{
+    arpeggiator.setNumSteps (steps);
+    stepCount = arpeggiator.getNumSteps();
+}
+
+void TamborellAudioProcessor::setRate (int newRateIndex, bool triplet) noexcept
+{
+    tripletMode = triplet;
+    rateIndex = juce::jlimit (0, 5, newRateIndex);
+}
