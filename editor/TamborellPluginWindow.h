@@ -169,15 +169,17 @@ private:
     void setAllLocked (bool shouldBeLocked);
     void followMidiLearn();
     int indexOfParameter (const juce::AudioProcessorParameter*) const;
+
+    // The sequencer's menus, Solo and the randomizer.
     void buildSequencerMenus();
+    void showSequencerMenu (juce::Button&);
+    void announceGridChange();
     void followSolos();
     void releaseSolos();
     void placeRandomizerButton();
 
     // How many states the processor had applied when the Solo buttons last looked.
     int stateApplicationsSeen = 0;
-    void showSequencerMenu (juce::Button&);
-    void announceGridChange();
 
     // The parameter whose learn request this window armed, until the request is resolved.
     int armedLearnParameter = -1;
