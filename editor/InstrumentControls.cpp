@@ -1,6 +1,7 @@
 // The lower part of the window: the three knobs of each instrument, Drive, Reverb and Master
-// Gain, the sequencer's power and play toggles and the Mute, Solo and "Randomize at every cycle"
-// buttons of each row; and how the window answers them.
+// Gain, the sequencer's power and play toggles, its pattern and tempo labels with the menu
+// buttons over them, and the five buttons of each row (Mute, Solo, "Randomize at every cycle",
+// "Randomize", "Clear track"); and how the window answers them.
 #include "TamborellPluginWindow.h"
 #include "engine/TamborellAudioProcessor.h"
 
@@ -90,6 +91,8 @@ void TamborellPluginWindow::buildSequencerSection()
     setUpToggle (playButton, skin.getImage (SharedData::playOff), skin.getImage (SharedData::playOn),
                  96, 365, processor->sequencerPlaying);
 
+    buildSequencerMenus();
+
     for (int row = 0; row < tamborell::numInstruments; ++row)
     {
         auto& mute = muteButtons[(size_t) row];
@@ -116,6 +119,29 @@ void TamborellPluginWindow::buildSequencerSection()
         setUpToggle (cycle, skin.getImage (SharedData::randomizeEveryCycleOff), skin.getImage (SharedData::randomizeEveryCycleOn),
                      801, rowY (row), processor->arpeggiator.randomRows[(size_t) row]);
         cycle.setTooltip (TRANS ("Randomize at every cycle"));
+    }
+
+    // Push buttons: they flash while pressed and act on the grid row, all 32 steps.
+    const auto setUpPushButton = [listener] (vortel::VortelButton& button, const juce::Image& off, const juce::Image& on,
+                                             int x, int y, const juce::String& tooltip)
+    {
+        button.setupImageButton (off, on, x, y, listener);
+        button.setClickingTogglesState (false);
+        button.setTooltip (tooltip);
+    };
+
+    for (int row = 0; row < tamborell::numInstruments; ++row)
+    {
+        addAndMakeVisible (randomizeButtons[(size_t) row]);
+        setUpPushButton (randomizeButtons[(size_t) row], skin.getImage (SharedData::randomizeOff),
+                         skin.getImage (SharedData::randomizeOn), 831, rowY (row), TRANS ("Randomize"));
+    }
+
+    for (int row = 0; row < tamborell::numInstruments; ++row)
+    {
+        addAndMakeVisible (clearTrackButtons[(size_t) row]);
+        setUpPushButton (clearTrackButtons[(size_t) row], skin.getImage (SharedData::clearTrackOff),
+                         skin.getImage (SharedData::clearTrackOn), 862, rowY (row), TRANS ("Clear track"));
     }
 
     for (const auto& placement : knobPlacements)
@@ -280,17 +306,7 @@ void TamborellPluginWindow::buttonClicked (juce::Button* button)
         if (button != &soloButtons[row])
             continue;
 
-        // Solo works on the processor's mute flags alone; a later Mute change overrides it.
-        const bool anySolo = std::any_of (soloButtons.begin(), soloButtons.end(),
-                                          [] (const auto& solo) { return solo.getToggleState(); });
-
-        for (size_t i = 0; i < soloButtons.size(); ++i)
-        {
-            const bool muted = anySolo && ! soloButtons[i].getToggleState();
-            p.mutes[i] = muted;
-            muteButtons[i].setToggleState (muted, juce::dontSendNotification);
-        }
-
+        followSolos();
         return;
     }
 
@@ -317,6 +333,38 @@ void TamborellPluginWindow::buttonClicked (juce::Button* button)
         }
     }
 
+    for (int row = 0; row < tamborell::numInstruments; ++row)
+    {
+        if (button == &randomizeButtons[(size_t) row])
+        {
+            std::array<bool, tamborell::numSteps> steps {};
+
+            for (auto& step : steps)
+                step = random.nextBool();
+
+            setGridRow (row, steps);
+            return;
+        }
+
+        if (button == &clearTrackButtons[(size_t) row])
+        {
+            setGridRow (row, {});
+            return;
+        }
+    }
+
+    if (button == &randomizerButton)
+    {
+        randomizeControls();
+        return;
+    }
+
+    if (button == &sequencerMenuButton || button == &tempoValuesButton)
+    {
+        showSequencerMenu (*button);
+        return;
+    }
+
     if (auto* parameterButton = dynamic_cast<vortel::VortelButton*> (button))
     {
         if (auto* parameter = parameterButton->getParameter())
@@ -326,4 +374,32 @@ void TamborellPluginWindow::buttonClicked (juce::Button* button)
             parameter->endChangeGesture();
         }
     }
+}
+
+void TamborellPluginWindow::followSolos()
+{
+    // Solo works on the processor's mute flags alone, so that no Mute parameter moves; with no
+    // Solo on, every instrument's flag follows its Mute parameter again.
+    const bool anySolo = std::any_of (soloButtons.begin(), soloButtons.end(),
+                                      [] (const auto& solo) { return solo.getToggleState(); });
+
+    for (size_t i = 0; i < soloButtons.size(); ++i)
+    {
+        const bool muted = anySolo ? ! soloButtons[i].getToggleState()
+                                   : processor->params[4 * i + 3]->getValue() > 0.5f;
+        processor->mutes[i] = muted;
+        muteButtons[i].setToggleState (muted, juce::dontSendNotification);
+    }
+}
+
+void TamborellPluginWindow::releaseSolos()
+{
+    // A preset, state or paste sets the Mute parameters; a Solo from before would hide them.
+    if (std::none_of (soloButtons.begin(), soloButtons.end(), [] (const auto& solo) { return solo.getToggleState(); }))
+        return;
+
+    for (auto& solo : soloButtons)
+        solo.setToggleState (false, juce::dontSendNotification);
+
+    followSolos();
 }

@@ -23,17 +23,26 @@ TamborellPluginWindow::TamborellPluginWindow (TamborellAudioProcessor& p, Tambor
 
     startTimer (refreshTimer, juce::jmax (10, processor->guiRefreshMs));
 
+    // The pattern name overlay covers the window while it asks; the window saves what it confirms.
+    addChildComponent (patternNameWindow, -1);
+    patternNameWindow.setBounds (getLocalBounds());
+    patternNameWindow.addActionListener (this);
+
     // The veil of a skin rebuild covers everything, and stays above the controls' bubbles.
     addChildComponent (loadingOverlay, -1);
     loadingOverlay.setBounds (getLocalBounds());
 
     setLookAndFeel (processor->lookAndFeel.get());
+    sequencerMenu.setLookAndFeel (processor->lookAndFeel.get());
+    tempoMenu.setLookAndFeel (processor->lookAndFeel.get());
+    stateApplicationsSeen = processor->stateApplications;
     processor->addChangeListener (this);
 }
 
 TamborellPluginWindow::~TamborellPluginWindow()
 {
     processor->removeChangeListener (this);
+    patternNameWindow.removeActionListener (this);
     endGestures();
 
     // A learn request nobody can see or cancel any more would hand the next controller, from
@@ -75,6 +84,12 @@ void TamborellPluginWindow::timerCallback (int timerID)
 void TamborellPluginWindow::refreshFromProcessor()
 {
     followPlayingStep();
+
+    if (const int applied = processor->stateApplications; applied != stateApplicationsSeen)
+    {
+        stateApplicationsSeen = applied;
+        releaseSolos();
+    }
 
     powerButton.setToggleState (processor->sequencerPower, juce::dontSendNotification);
     playButton.setToggleState (processor->sequencerPlaying, juce::dontSendNotification);

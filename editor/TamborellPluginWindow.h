@@ -11,6 +11,7 @@
 #include "ui_kit/VortelButton.h"
 #include "ui_kit/VortelKnob.h"
 #include "ui_kit/VortelTopBox.h"
+#include "SetPatternNameWindow.h"
 #include "engine/Instrument.h"
 #include <juce_opengl/juce_opengl.h>
 #include <array>
@@ -104,6 +105,68 @@ public:
     vortel::VortelButton powerButton, playButton;
     std::array<vortel::VortelButton, tamborell::numInstruments> muteButtons, soloButtons, randomEveryCycleButtons;
 
+    //==============================================================================
+    // The sequencer's menus, the row actions, the randomizer and pattern saving.
+    vortel::VortelButton randomizerButton;
+    std::array<vortel::VortelButton, tamborell::numInstruments> randomizeButtons, clearTrackButtons;
+    juce::Label patternsLabel, tempoLabel;
+    vortel::VortelButton sequencerMenuButton, tempoValuesButton; // invisible, over the two labels
+    juce::PopupMenu sequencerMenu, tempoMenu;
+    juce::StringArray userPatternNames;                           // entry i is pattern menu item i + 1
+    std::array<bool, tamborell::numSteps> patternClipboard {};
+    SetPatternNameWindow patternNameWindow;
+
+    enum PatternMenuItem
+    {
+        savePatternItem = 101,
+        randomPatternItem = 102,
+        firstCopyFromItem = 110,
+        firstPasteToItem = 210,
+        firstBuiltInPatternItem = 310
+    };
+
+    static constexpr int maxListedPatterns = 50;
+    static constexpr int firstTempoItem = 100, numTempoItems = 11;
+
+    /** Rebuilds the pattern menu, listing the pattern files as they are now. */
+    void buildPatternMenu();
+    void patternMenuItemChosen (int itemId);
+
+    /** Sets the tempo label and the menu's tick from the processor's rate and triplet flag. */
+    void updateTempoMenu();
+    void tempoMenuItemChosen (int itemId);
+
+    /** Saves the pattern under the name the name window confirmed, asking before it replaces a
+        file and showing a name it refuses or a write that failed. */
+    void savePatternNamed (const juce::String& name);
+
+    /** Writes the pattern over an existing file, once the user said so. */
+    void overwritePatternConfirmed (const juce::File& file);
+
+    /** The top bar's randomizer: every unlocked knob to a random value on a 0.01 grid. */
+    void randomizeControls();
+
+    /** Writes one grid row, all 32 steps, into the processor and has the grid follow it. */
+    void setGridRow (int row, const std::array<bool, tamborell::numSteps>& steps);
+    std::array<bool, tamborell::numSteps> getGridRow (int row) const;
+
+    /** The pattern files the load menu lists: the first 50 in natural order, ignoring case. */
+    static juce::Array<juce::File> listPatternFiles (const juce::File& folder);
+    juce::File patternsFolder() const;
+
+    /** What the settings window hands over when the user saves it. */
+    struct SequencerSettings
+    {
+        std::array<int, tamborell::numInstruments> instrumentNotes {};
+        int startNote = 72, stopNote = 74;
+        bool startWithKeys = false, stopWithNoteOff = false, resetAtEveryStart = true;
+    };
+
+    /** Gives the processor the note mapping and the sequencer's start and stop options and
+        saves them, showing a message when the settings file could not be written. */
+    void applySettings (const SequencerSettings&);
+
+    //==============================================================================
     juce::Random random;
     TamborellAudioProcessor* processor;
     TamborellProcessorEditor* editor;
@@ -115,6 +178,17 @@ private:
     void setAllLocked (bool shouldBeLocked);
     void followMidiLearn();
     int indexOfParameter (const juce::AudioProcessorParameter*) const;
+
+    // The sequencer's menus, Solo and the randomizer.
+    void buildSequencerMenus();
+    void showSequencerMenu (juce::Button&);
+    void announceGridChange();
+    void followSolos();
+    void releaseSolos();
+    void placeRandomizerButton();
+
+    // How many states the processor had applied when the Solo buttons last looked.
+    int stateApplicationsSeen = 0;
 
     // The parameter whose learn request this window armed, until the request is resolved.
     int armedLearnParameter = -1;

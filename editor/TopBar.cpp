@@ -1,4 +1,4 @@
-// The window's top strip: the skin background and the Bypass button.
+// The window's top strip: the skin background, the randomizer and the Bypass button.
 #include "TamborellPluginWindow.h"
 #include "TamborellTopBar.h"
 #include "engine/TamborellAudioProcessor.h"
@@ -29,6 +29,8 @@ void TamborellPluginWindow::buildTopBar()
     background.setImage (processor->sharedData->getImage (SharedData::background));
     background.setBounds (getLocalBounds());
     background.setInterceptsMouseClicks (false, false);
+
+    placeRandomizerButton();
 
     parameterButtons.add (&bypassButton);
     addAndMakeVisible (bypassButton);

@@ -1,7 +1,9 @@
 // What the window does with its controls' context-menu messages: parameter locks, which the
-// processor keeps for presets and the plug-in state, and MIDI learn for parameter buttons.
+// processor keeps for presets and the plug-in state, and MIDI learn for parameter buttons; and
+// with the name the pattern name window confirmed and the settings the settings window saved.
 #include "TamborellPluginWindow.h"
 #include "engine/TamborellAudioProcessor.h"
+#include "presets/MessageBoxes.h"
 
 void TamborellPluginWindow::actionListenerCallback (const juce::String& message)
 {
@@ -13,6 +15,10 @@ void TamborellPluginWindow::actionListenerCallback (const juce::String& message)
     {
         setAllLocked (message == "LockParameterAll");
         storeParameterLocks();
+    }
+    else if (message == "SavePatternButtonClicked")
+    {
+        savePatternNamed (patternNameWindow.getPatternName());
     }
     else if (message == "midiLearning" || message == "midiLearnCancel" || message == "removeMidiLearned")
     {
@@ -106,4 +112,22 @@ void TamborellPluginWindow::followMidiLearn()
             button->learnState = controller >= 0 ? 2 : 0;
         }
     }
+}
+
+void TamborellPluginWindow::applySettings (const SequencerSettings& values)
+{
+    auto& p = *processor;
+
+    for (int i = 0; i < tamborell::numInstruments; ++i)
+        p.setInstrumentNote (i, values.instrumentNotes[(size_t) i]);
+
+    p.startNote = values.startNote;
+    p.stopNote = values.stopNote;
+    p.startWithKey = values.startWithKeys;
+    p.detectNoteOff = values.stopWithNoteOff;
+    p.arpReset = values.resetAtEveryStart;
+
+    if (! p.saveSettings())
+        vortel::showAlertMessage (this, TRANS ("Settings"),
+                                  TRANS ("The settings apply to this instance but could not be saved. Check that the settings folder can be written."));
 }

@@ -136,7 +136,7 @@ public:
     void loadPatternFile (const juce::String& path);
 
     /** The pattern file of a name the user typed, in the presets root's "Patterns" folder; no
-        file for a name that is not a plain file name (a separator, "..", a leading dot). */
+        file for a name that patternNameProblem refuses. */
     juce::File patternFileForName (const juce::String& name);
 
     /** Writes the current pattern; empty on success, else the message to show. */
@@ -144,6 +144,14 @@ public:
 
     /** The global settings: note mapping, sequencer start and stop, window scale, skin. */
     void loadSettings();
+
+    /** The step count and the rate from any source (a file, a state, the window), limited
+        before the audio thread sees them: counts into 1..32, rates into 0..5. */
+    void setStepCount (int steps) noexcept;
+    void setRate (int newRateIndex, bool triplet) noexcept;
+
+    /** The MIDI note an instrument answers to and the sequencer plays for its row. */
+    void setInstrumentNote (int instrument, int note);
 
     /** Writes the product settings this instance changed since it last read or wrote them, into
         the file as it stands, so that another instance's changes survive. */
@@ -198,6 +206,7 @@ public:
     std::atomic<int> stepCount { tamborell::numSteps };
     Arpeggiator arpeggiator;
     std::atomic<bool> gridChanged { false };
+    std::atomic<int> stateApplications { 0 }; // counts applied states, presets and pastes
     VortelSettings settings;
     juce::AudioBuffer<float> reverbBuffer;
     PlateReverb reverb;

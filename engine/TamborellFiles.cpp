@@ -1,5 +1,6 @@
 // Preset and pattern files, the factory init preset and the clipboard.
 #include "TamborellAudioProcessor.h"
+#include "PatternName.h"
 #include "SafeFile.h"
 
 namespace
@@ -111,22 +112,25 @@ void TamborellAudioProcessor::loadPatternFile (const juce::String& path)
         for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
             arpeggiator.grid[row][step] = pattern->getBoolAttribute (stepKey (row, step), false);
 
-    arpeggiator.setNumSteps (pattern->getIntAttribute ("SequencerSteps", tamborell::numSteps));
-    stepCount = arpeggiator.getNumSteps();
-    tripletMode = pattern->getBoolAttribute ("StepperTriplet", false);
-    rateIndex = juce::jlimit (0, 5, pattern->getIntAttribute ("CurrentRate", 2));
+    setStepCount (pattern->getIntAttribute ("SequencerSteps", tamborell::numSteps));
+    setRate (pattern->getIntAttribute ("CurrentRate", 2), pattern->getBoolAttribute ("StepperTriplet", false));
 }
 
 juce::File TamborellAudioProcessor::patternFileForName (const juce::String& name)
 {
-    const auto trimmed = name.trim();
-
-    if (trimmed.isEmpty() || trimmed.length() > 100 || trimmed.startsWithChar ('.')
-        || trimmed.containsAnyOf ("/\\"))
+    if (tamborell::patternNameProblem (name).isNotEmpty())
         return {};
 
     const auto presets = settings.getPresetsFolder();
-    return presets == juce::File() ? juce::File() : presets.getChildFile ("Patterns").getChildFile (trimmed + ".ptr");
+
+    if (presets == juce::File())
+        return {};
+
+    // Whatever the name, the file lies directly in the Patterns folder or there is none.
+    const auto folder = presets.getChildFile ("Patterns");
+    // Joined by hand: getChildFile would take a name beginning with "~" for a home folder.
+    const auto file = juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + name + ".ptr");
+    return file.getParentDirectory() == folder && file.getFileName() == name + ".ptr" ? file : juce::File();
 }
 
 juce::String TamborellAudioProcessor::savePatternFile (const juce::File& file)

@@ -19,14 +19,8 @@ void TamborellAudioProcessor::loadSettings()
 
     for (size_t i = 0; i < (size_t) tamborell::numInstruments; ++i)
     {
-        const auto note = settings.getProductInt (juce::String (tamborell::instruments[i].keyPrefix) + noteKeySuffix,
-                                                  tamborell::instruments[i].defaultNote);
-        instrumentNotes[i] = note;
-
-        if (synths[i] != nullptr)
-            synths[i]->setNote (note);
-
-        arpeggiator.notes[i] = note;
+        setInstrumentNote ((int) i, settings.getProductInt (juce::String (tamborell::instruments[i].keyPrefix) + noteKeySuffix,
+                                                            tamborell::instruments[i].defaultNote));
     }
 
     startNote = settings.getProductInt ("StartNote", 72);
@@ -64,6 +58,21 @@ std::vector<std::pair<juce::String, double>> TamborellAudioProcessor::productSet
     values.emplace_back ("Brightness", (double) brightness.load());
     values.emplace_back ("Contrast", (double) contrast.load());
     return values;
+}
+
+void TamborellAudioProcessor::setInstrumentNote (int instrument, int note)
+{
+    jassert (juce::isPositiveAndBelow (instrument, tamborell::numInstruments));
+    const auto i = (size_t) instrument;
+
+    // The sounds and the sequencer's row change together, between two blocks.
+    const juce::ScopedLock lock (getCallbackLock());
+    instrumentNotes[i] = note;
+
+    if (synths[i] != nullptr)
+        synths[i]->setNote (note);
+
+    arpeggiator.notes[i] = note;
 }
 
 bool TamborellAudioProcessor::saveSettings()

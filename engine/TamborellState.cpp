@@ -90,10 +90,8 @@ void TamborellAudioProcessor::swapInState (const StateSnapshot& snapshot)
     }
 
     sequencerPower = snapshot.sequencerPower;
-    arpeggiator.setNumSteps (snapshot.numSteps);
-    stepCount = arpeggiator.getNumSteps();
-    tripletMode = snapshot.tripletMode;
-    rateIndex = snapshot.rateIndex;
+    setStepCount (snapshot.numSteps);
+    setRate (snapshot.rateIndex, snapshot.tripletMode);
 }
 
 bool TamborellAudioProcessor::applyStateXml (const juce::XmlElement* document, bool isPreset)
@@ -151,6 +149,7 @@ bool TamborellAudioProcessor::applyStateXml (const juce::XmlElement* document, b
     }
 
     gridChanged = true;
+    ++stateApplications;
     sendChangeMessage();
     return true;
 }
@@ -191,3 +190,15 @@ bool TamborellAudioProcessor::restoreState (const void* data, int sizeInBytes)
     return applied;
 }
 
+
+void TamborellAudioProcessor::setStepCount (int steps) noexcept
+{
+    arpeggiator.setNumSteps (steps);
+    stepCount = arpeggiator.getNumSteps();
+}
+
+void TamborellAudioProcessor::setRate (int newRateIndex, bool triplet) noexcept
+{
+    tripletMode = triplet;
+    rateIndex = juce::jlimit (0, 5, newRateIndex);
+}

@@ -198,7 +198,7 @@ namespace vortel
         auto mods = juce::ModifierKeys::getCurrentModifiersRealtime().withoutMouseButtons()
                         .withFlags (e.mods.getRawFlags() & juce::ModifierKeys::allMouseButtonModifiers);
 
-        if (exchangeButtons && swapMouseButtons)
+        if (exchangeButtons && swapMouseButtons && (mods.isLeftButtonDown() || mods.isRightButtonDown()))
             mods = mods.withoutMouseButtons().withFlags (mods.isRightButtonDown() ? juce::ModifierKeys::leftButtonModifier
                                                                                  : juce::ModifierKeys::rightButtonModifier);
 
@@ -230,7 +230,9 @@ namespace vortel
 
     void VortelButton::mouseUp (const juce::MouseEvent& e)
     {
-        const auto mods = readModifiers (e, false);
+        // The buttons exchanged as on the press: for a left-handed user the main button is the
+        // right one, and its release ends the flash.
+        const auto mods = readModifiers (e, true);
 
         if (! mods.isRightButtonDown() && ! mods.isCtrlDown() && ! getClickingTogglesState())
         {
@@ -244,6 +246,10 @@ namespace vortel
     void VortelButton::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
     {
         // Up or left switches on, down or right switches off; a change runs the click handling.
+        // A push button acts only when pressed: a scroll over it must not clear or randomize.
+        if (! getClickingTogglesState())
+            return;
+
         if (wheel.deltaY > wheelThreshold || wheel.deltaX < -wheelThreshold)
             setToggleState (true, juce::sendNotificationSync);
         else if (wheel.deltaY < -wheelThreshold || wheel.deltaX > wheelThreshold)

@@ -1,4 +1,5 @@
 // The product's own files: where they live, what they hold, and that none is ever lost.
+#include "engine/PatternName.h"
 #include "engine/SafeFile.h"
 #include "engine/TamborellAudioProcessor.h"
 #include <gtest/gtest.h>
@@ -399,14 +400,22 @@ TEST_F (FilesTest, PatternNamesAreRefusedUnlessPlainFileNames)
 {
     TamborellAudioProcessor p;
 
-    EXPECT_EQ (p.patternFileForName ("Son Clave"), presetsRoot().getChildFile ("Patterns/Son Clave.ptr"));
+    // Taken as typed: spaces are part of a name, and a name of one space is a name.
+    for (const auto* plain : { "Son Clave", " ", "  Groove 1 ", "Caf\u00e9 #2 (fast) & slow", "a.b", "x..y", "~", "~evil" })
+        EXPECT_EQ (p.patternFileForName (juce::CharPointer_UTF8 (plain)),
+                   juce::File (presetsRoot().getChildFile ("Patterns").getFullPathName() + "/" + juce::String (juce::CharPointer_UTF8 (plain)) + ".ptr")) << plain;
 
-    for (const auto* hostile : { "", "  ", "../../../etc/passwd", "a/b", "..", ".hidden", "back\\slash" })
+    for (const auto* hostile : { "", "../../../etc/passwd", "../evil", "a/b", ".", "..", ".hidden", "back\\slash",
+                                 "c:drive", "star*", "what?", "say \"hi\"", "<tag>", "pipe|d", "tab\there", "new\nline",
+                                 "del\x7f", "/etc/passwd" })
     {
         const auto file = p.patternFileForName (hostile);
         EXPECT_EQ (file, juce::File()) << hostile;
         EXPECT_NE (p.savePatternFile (file), "") << hostile;
+        EXPECT_TRUE (tamborell::patternNameProblem (hostile).isNotEmpty()) << hostile;
     }
 
     EXPECT_EQ (root().findChildFiles (juce::File::findFiles, true, "*.ptr").size(), 0);
+    EXPECT_FALSE (juce::File ("~/evil.ptr").exists());
+    EXPECT_EQ (juce::File ("~").findChildFiles (juce::File::findFiles, true, "*.ptr").size(), 0);
 }

@@ -266,9 +266,34 @@ namespace
         EXPECT_FLOAT_EQ (bypass->getValue(), 0.2f) << "the button's listener writes the parameter, not the button";
     }
 
+    TEST_F (ButtonTest, LeftHandedReleaseOfTheMainButtonEndsTheFlash)
+    {
+        button.setupImageButton (normalImage, downImage, 10, 10, nullptr);
+        button.swapMouseButtons = true;
+
+        press (right); // the main button for a left-handed user
+        EXPECT_EQ (clicks, 1);
+        release (right);
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return ! button.getToggleState(); }, 2000));
+        EXPECT_EQ (shownColour(), normalColour.getARGB());
+    }
+
+    TEST_F (ButtonTest, WheelNeverFiresAPushButton)
+    {
+        // "Clear track" or the randomizer acting on a scroll would throw work away.
+        button.setupImageButton (normalImage, downImage, 0, 0, nullptr);
+
+        for (const auto& [dx, dy] : { std::pair { 0.0f, 0.5f }, { 0.0f, -0.5f }, { -0.5f, 0.0f }, { 0.5f, 0.0f } })
+            wheel (dx, dy);
+
+        EXPECT_EQ (clicks, 0);
+        EXPECT_FALSE (button.getToggleState());
+    }
+
     TEST_F (ButtonTest, WheelSwitchesAndRunsTheClickOncePerChange)
     {
         button.setupImageButton (normalImage, downImage, 0, 0, nullptr);
+        button.setClickingTogglesState (true);
 
         struct Step
         {
