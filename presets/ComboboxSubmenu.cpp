@@ -24,19 +24,25 @@ namespace
                                                        : name.endsWithIgnoreCase (presetExtension);
     }
 
+    // A name found in a folder and its full path, joined by hand: getChildFile would take a
+    // name starting with '~' for a home folder, and the joined path needs no tidying.
+    struct Entry
+    {
+        juce::String name, path;
+    };
+
     struct FolderEntries
     {
-        juce::Array<juce::File> folders, presets;
+        std::vector<Entry> folders, presets;
     };
 
     // One folder's own sub-folders and preset files, by what they are and not where they lead:
     // links, FIFOs, devices and sockets are left out, so nothing listed can block a read, and a
     // link back up the tree can never be walked into. A name that is not UTF-8 is left out too,
     // because no juce::File could name it again.
-    FolderEntries listFolder (const juce::File& folder)
+    FolderEntries listFolder (const juce::String& folderPath)
     {
         FolderEntries result;
-        const auto folderPath = folder.getFullPathName();
         auto* const dir = opendir (folderPath.toRawUTF8());
 
         if (dir == nullptr)
@@ -68,11 +74,10 @@ namespace
 
             const auto text = juce::String::fromUTF8 (name);
 
-            // Joined by hand: getChildFile would take a name starting with '~' for a home folder.
             if (type == DT_DIR)
-                result.folders.add (juce::File (folderPath + "/" + text));
+                result.folders.push_back ({ text, folderPath + "/" + text });
             else if (type == DT_REG && isPresetName (text))
-                result.presets.add (juce::File (folderPath + "/" + text));
+                result.presets.push_back ({ text, folderPath + "/" + text });
         }
 
         closedir (dir);
@@ -81,23 +86,30 @@ namespace
 
     // Natural order first; names it holds equal (they differ in case only) by code point, so
     // that the order, and with it every id, is the same at every build.
-    void sortForMenu (juce::Array<juce::File>& files)
+    void sortForMenu (std::vector<Entry>& entries)
     {
-        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+        std::sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b)
         {
-            const auto natural = ComboboxSubmenu::compareFileNames (a.getFullPathName(), b.getFullPathName());
-            return natural != 0 ? natural < 0 : a.getFileName().compare (b.getFileName()) < 0;
+            const auto natural = ComboboxSubmenu::compareFileNames (a.name, b.name);
+            return natural != 0 ? natural < 0 : a.name.compare (b.name) < 0;
         });
+    }
+
+    // The text after the last separator: the file name of a path, the whole of a bare name.
+    juce::String fileNameOf (const juce::String& path)
+    {
+        return path.substring (path.lastIndexOfChar ('/') + 1);
     }
 
     // A preset's name as the box and the menu show it: the file name without its extension, on
     // one line.
     juce::String itemText (const juce::String& path)
     {
-        auto text = path.fromLastOccurrenceOf ("/", false, false);
+        auto text = fileNameOf (path);
+        const auto dot = text.lastIndexOfChar ('.');
 
-        if (text.containsChar ('.'))
-            text = text.upToLastOccurrenceOf (".", false, false);
+        if (dot >= 0)
+            text = text.substring (0, dot);
 
         const auto isControl = [] (juce::juce_wchar c) { return c < 0x20 || c == 0x7f; };
 
@@ -159,8 +171,7 @@ void ComboboxSubmenu::setExcludedFolders (juce::StringArray names)
 
 int ComboboxSubmenu::compareFileNames (const juce::String& a, const juce::String& b)
 {
-    return a.fromLastOccurrenceOf ("/", false, false)
-            .compareNatural (b.fromLastOccurrenceOf ("/", false, false), false);
+    return fileNameOf (a).compareNatural (fileNameOf (b), false);
 }
 
 void ComboboxSubmenu::rebuildMenu (bool deferred)
@@ -180,10 +191,7 @@ void ComboboxSubmenu::rebuildMenu (bool deferred)
     const auto root = settings.getPresetsFolder();
 
     if (root != juce::File())
-    {
-        addFolderSubMenus (menu, root, 1);
-        addPresetItems (menu, root);
-    }
+        addFolder (menu, root.getFullPathName(), 0);
 
     // Above every preset id, so that choosing a preset never opens the folder instead.
     folderItemId = std::max (defaultFolderItemId, nextItemId);
@@ -193,37 +201,31 @@ void ComboboxSubmenu::rebuildMenu (bool deferred)
     menuBuilt = true;
 }
 
-void ComboboxSubmenu::addFolderSubMenus (juce::PopupMenu& parent, const juce::File& folder, int depth)
+void ComboboxSubmenu::addFolder (juce::PopupMenu& parent, const juce::String& folderPath, int depth)
 {
-    if (depth > maxFolderDepth)
-        return;
+    auto entries = listFolder (folderPath);
+    sortForMenu (entries.folders);
+    sortForMenu (entries.presets);
 
-    auto folders = listFolder (folder).folders;
-    sortForMenu (folders);
-
-    for (const auto& sub : folders)
+    // Sub-folders come first, each a sub-menu holding its own sub-folders before its presets.
+    if (depth < maxFolderDepth)
     {
-        if (excludedFolderNames.contains (sub.getFileName()))
-            continue;
+        for (const auto& sub : entries.folders)
+        {
+            if (excludedFolderNames.contains (sub.name))
+                continue;
 
-        juce::PopupMenu subMenu;
-        addFolderSubMenus (subMenu, sub, depth + 1);
-        addPresetItems (subMenu, sub);
-        parent.addSubMenu (sub.getFileName(), std::move (subMenu), true);
+            juce::PopupMenu subMenu;
+            addFolder (subMenu, sub.path, depth + 1);
+            parent.addSubMenu (sub.name, std::move (subMenu), true);
+        }
     }
-}
 
-void ComboboxSubmenu::addPresetItems (juce::PopupMenu& parent, const juce::File& folder)
-{
-    auto presets = listFolder (folder).presets;
-    sortForMenu (presets);
-
-    for (const auto& file : presets)
+    for (const auto& preset : entries.presets)
     {
         const auto id = nextItemId++;
-        const auto path = file.getFullPathName();
-        parent.addItem (id, itemText (path), true, id == selectedItemId);
-        presetFiles.add (path);
+        parent.addItem (id, itemText (preset.name), true, id == selectedItemId);
+        presetFiles.add (preset.path);
     }
 }
 

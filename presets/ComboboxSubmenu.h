@@ -72,8 +72,7 @@ namespace vortel
 
     private:
         void timerCallback() override;
-        void addFolderSubMenus (juce::PopupMenu& parent, const juce::File& folder, int depth);
-        void addPresetItems (juce::PopupMenu& parent, const juce::File& folder);
+        void addFolder (juce::PopupMenu& parent, const juce::String& folderPath, int depth);
         void revealPresetsFolder();
         void showSelected();
         void tickSelectedItem();
