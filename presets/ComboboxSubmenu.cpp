@@ -249,17 +249,18 @@ void ComboboxSubmenu::setSelectedFile (const juce::String& path, bool showTextAs
     }
     else
     {
-        // Only a full path names a file; juce::File would read a leading '~' as a home folder.
+        // A name that is not a listed, existing file selects nothing, so that the selection
+        // never names a preset other than the one the label shows. Only a full path names a
+        // file; juce::File would read a leading '~' as a home folder.
+        selectedItemId = 0;
+
         if (path.startsWithChar ('/') && juce::File (path).existsAsFile())
         {
             const auto fullPath = juce::File (path).getFullPathName();
-            int index = -1;
 
-            for (int i = 0; i < presetFiles.size() && index < 0; ++i)
+            for (int i = 0; i < presetFiles.size() && selectedItemId == 0; ++i)
                 if (samePath (presetFiles[i], fullPath))
-                    index = i;
-
-            selectedItemId = index + 1;
+                    selectedItemId = i + 1;
         }
 
         label.setText (itemText (path), juce::dontSendNotification);

@@ -43,8 +43,9 @@ namespace vortel
             with no selection in between. */
         void rebuildMenu (bool deferred);
 
-        /** Shows a preset: its name and, when it is listed, its place in the list. Shows text
-            as it is when showTextAsIs is set. Sends no change message. */
+        /** Shows a preset's name and selects it when it is listed, else selects nothing. Shows
+            text as it is, and changes nothing else, when showTextAsIs is set. Sends no change
+            message. */
         void setSelectedFile (const juce::String& path, bool showTextAsIs, bool rebuild);
 
         /** The full path of the shown preset, or "" when the label names no listed preset. */

@@ -297,18 +297,32 @@ namespace
         EXPECT_EQ (box.getShownText(), "Outside");
         EXPECT_EQ (box.getSelectedFile(), "");
 
-        // A deleted file shows its name and keeps the selection.
+        // Text as it is changes nothing else.
         box.setSelectedFile (other.getFullPathName(), false, false);
-        other.deleteFile();
-        box.setSelectedFile (other.getFullPathName(), false, false);
-        EXPECT_EQ (box.getShownText(), "Other");
-        EXPECT_EQ (box.getSelectedItemId(), 2);
-
-        // Text as it is, and a path that is not absolute, change nothing else.
         box.setSelectedFile ("Anything / at all.qmp", true, false);
         EXPECT_EQ (box.getShownText(), "Anything / at all.qmp");
-        box.setSelectedFile ("~root/x.qmp", false, false);
-        EXPECT_EQ (box.getSelectedItemId(), 2);
+        EXPECT_EQ (box.getSelectedFile(), other.getFullPathName());
+
+        // A deleted file, or a path that is not absolute, shows its name and selects nothing,
+        // so the selection never names another preset than the label.
+        other.deleteFile();
+
+        for (const auto& path : { other.getFullPathName(), juce::String ("~root/Other.qmp") })
+        {
+            box.setSelectedFile (listed.getFullPathName(), false, false);
+            box.setSelectedFile (path, false, false);
+            EXPECT_EQ (box.getShownText(), "Other");
+            EXPECT_EQ (box.getSelectedFile(), "") << path;
+        }
+
+        // A step onto a preset deleted since the list was built hands over no other preset.
+        const auto a = preset ("A.qmp");
+        const auto b = preset ("B.qmp");
+        box.setSelectedFile (a.getFullPathName(), false, true);
+        b.deleteFile();
+        box.selectNext();
+        EXPECT_EQ (box.getShownText(), "B");
+        EXPECT_EQ (box.getSelectedFile(), "");
 
         outside.deleteFile();
     }
