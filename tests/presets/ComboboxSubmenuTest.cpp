@@ -349,6 +349,28 @@ namespace
         EXPECT_EQ (box.getSelectedItemId(), 1);
     }
 
+    TEST_F (SelectorTest, ClickCallsTheHandlerInsteadOfOpeningTheMenu)
+    {
+        preset ("A.qmp");
+
+        ComboboxSubmenu box;
+        box.setBounds (0, 0, 200, 24);
+        box.setSelectedFile (root.getChildFile ("A.qmp").getFullPathName(), false, true);
+        ChangeCounter changes (box);
+
+        const auto click = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                             &box, &box, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
+        int clicks = 0;
+        box.onClick = [&] { ++clicks; };
+        box.mouseDown (click);
+        deliverPendingMessages();
+
+        EXPECT_EQ (clicks, 1);
+        EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "no menu was opened";
+        EXPECT_EQ (changes.count, 0);
+        EXPECT_EQ (box.getSelectedItemId(), 1);
+    }
+
     TEST_F (SelectorTest, HostileTreeListsOnlyRegularPresetFiles)
     {
         preset ("Good.qmp");
