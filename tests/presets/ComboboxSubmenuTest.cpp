@@ -273,6 +273,26 @@ namespace
         }
     }
 
+    TEST_F (SelectorTest, MissingRootListsOnlyTheFolderItemAndStepsHandOverNothing)
+    {
+        removeTree (root.getFullPathName().toStdString());
+
+        ComboboxSubmenu box;
+        box.setSelectedFile ("(Init)", false, true);
+        ChangeCounter changes (box);
+
+        EXPECT_TRUE (root.isDirectory()) << "made again";
+        EXPECT_EQ (describe (box).joinIntoString ("|"), "99999 Open presets folder"); // JUCE drops a leading separator
+        EXPECT_EQ (box.getNextItemId(), 1);
+
+        box.selectNext();
+        EXPECT_EQ (box.getSelectedFile(), "");
+        selectPrevious (box);
+        EXPECT_EQ (box.getSelectedFile(), "");
+        deliverPendingMessages();
+        EXPECT_EQ (changes.count, 1);
+    }
+
     TEST_F (SelectorTest, SelectedFileLookups)
     {
         const auto listed = preset ("Bank/Listed.qmp");
