@@ -105,8 +105,18 @@ void StepsWindow::mouseUp (const juce::MouseEvent&)
     lastButton = nullptr;
 }
 
-void StepsWindow::buttonClicked (juce::Button*)
+void StepsWindow::buttonClicked (juce::Button* button)
 {
-    // The buttons ignore the mouse; only code that clicks one with notification lands here.
+    // The buttons ignore the mouse, but a number pressed from the keyboard lands here: it chooses
+    // its count like a click, so that the lit numbers keep showing the count the sequencer plays.
+    for (auto* countButton : countButtons)
+    {
+        if (countButton == button)
+        {
+            chooseStepCount (countButton);
+            return;
+        }
+    }
+
     sendChangeMessage();
 }

@@ -40,6 +40,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    /** A count button pressed other than by the pointer (from the keyboard) chooses its count. */
     void buttonClicked (juce::Button*) override;
 
     //==============================================================================

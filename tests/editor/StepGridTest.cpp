@@ -313,6 +313,34 @@ TEST (StepGrid, TheCountBarSetsTheSequencersLengthAndHidesTheColumnsBeyond)
     EXPECT_TRUE (stepOn (p, 5, 20));
 }
 
+TEST (StepGrid, ReturnOnAFocusedButtonActsAsAClickOnIt)
+{
+    OpenEditor open;
+    auto& window = open.window();
+    auto& p = open.processor;
+    auto& bar = window.stepsWindow;
+    // As the keyboard reaches a button that has the focus.
+    const auto pressReturn = [] (juce::Component& focused) { return focused.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); };
+
+    // A number chooses its count, and the lit numbers show that count.
+    ASSERT_TRUE (pressReturn (*bar.countButtons[4]));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return p.stepCount == 5; }, 2000));
+    pumpMessagesFor (50);
+    EXPECT_EQ (bar.getNumSteps(), 5);
+    EXPECT_EQ (p.arpeggiator.getNumSteps(), 5);
+    EXPECT_EQ (window.sequencerWindow.getNumSteps(), 5);
+
+    for (int n = 1; n <= 32; ++n)
+        EXPECT_EQ (bar.countButtons[n - 1]->getToggleState(), n <= 5) << "number " << n;
+
+    // A step switches and reaches the sequencer.
+    constexpr int bongo = 3;
+    ASSERT_FALSE (stepOn (p, bongo, 1));
+    ASSERT_TRUE (pressReturn (*window.sequencerWindow.rows[bongo][1]));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return stepOn (p, bongo, 1); }, 2000));
+    expectGridShown (window, p);
+}
+
 TEST (StepGrid, CountsFromAnywhereAreBroughtIntoRange)
 {
     SequencerWindow grid;
