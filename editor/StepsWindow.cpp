@@ -82,6 +82,12 @@ void StepsWindow::showStep (int step)
     shownStep = step;
 }
 
+bool StepsWindow::hitTest (int, int y)
+{
+    // The bar's lower edge lies over the top row of grid cells, which must stay the grid's.
+    return y < countHeight;
+}
+
 void StepsWindow::mouseDown (const juce::MouseEvent& e)
 {
     lastButton = findCountButtonAt (e.getPosition());

@@ -37,6 +37,9 @@ public:
     void showStep (int step);
     int getShownStep() const noexcept { return shownStep; }
 
+    /** Only the band of the numbers and the cursor takes the mouse. */
+    bool hitTest (int x, int y) override;
+
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;

@@ -167,6 +167,14 @@ TEST (StepGrid, APointHitsTheVisibleStepButtonUnderItOnly)
     EXPECT_EQ (bar.findCountButtonAt ({ 3, 8 }), nullptr);
     EXPECT_EQ (bar.findCountButtonAt ({ 4 + 19, 8 }), nullptr);
     EXPECT_EQ (bar.findCountButtonAt ({ count (7).x, 16 }), nullptr);
+
+    // In the window, the bar takes presses on its band of numbers only: the top row of maracas
+    // cells, which its lower edge overlaps, belongs to the grid.
+    auto& window = open.window();
+    EXPECT_EQ (window.getComponentAt (159, 420), &bar);
+    EXPECT_EQ (window.getComponentAt (149, 428), &bar);
+    EXPECT_EQ (window.getComponentAt (159, 432), &grid);
+    EXPECT_EQ (grid.findStepButtonAt (juce::Point<int> (159, 432) - grid.getPosition()), grid.rows[5][0]);
 }
 
 TEST (StepGrid, AClickSwitchesOneStepAndReachesTheSequencer)
