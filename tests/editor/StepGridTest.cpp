@@ -494,3 +494,37 @@ TEST (StepGrid, TheProcessorsChangeMessageShowsItsGridOnlyWhenTheGridChanged)
     expectGridShown (window, p);
     EXPECT_TRUE (buttonOn (window, 4, 30));
 }
+
+TEST (StepGrid, AStateRestoredWhileAClickIsOnItsWayKeepsItsStepsAndTheClick)
+{
+    OpenEditor open;
+    auto& window = open.window();
+    auto& p = open.processor;
+    constexpr int bongo = 3, claves = 4;
+
+    // A state whose bongo plays steps 0 to 3, where the window shows none.
+    for (size_t column = 0; column < 4; ++column)
+        p.arpeggiator.grid[bongo][column] = true;
+
+    const auto state = p.createStateXml();
+
+    for (size_t column = 0; column < 4; ++column)
+        p.arpeggiator.grid[bongo][column] = false;
+
+    juce::MemoryBlock bytes;
+    juce::AudioProcessor::copyXmlToBinary (*state, bytes);
+
+    // A click has switched claves step 1 on; before its change message arrives, the host
+    // restores the state.
+    ASSERT_FALSE (buttonOn (window, claves, 1));
+    window.sequencerWindow.rows[claves][1]->setToggleState (true, juce::sendNotification);
+    ASSERT_TRUE (p.restoreState (bytes.getData(), (int) bytes.getSize()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! p.gridChanged; }, 2000));
+    pumpMessagesFor (50);
+
+    for (int column = 0; column < 4; ++column)
+        EXPECT_TRUE (stepOn (p, bongo, column)) << "the restored bongo step " << column;
+
+    EXPECT_TRUE (stepOn (p, claves, 1)) << "the click";
+    expectGridShown (window, p);
+}
