@@ -23,9 +23,14 @@ void TamborellPluginWindow::showProcessorGrid()
     auto& sequencer = processor->arpeggiator;
 
     for (size_t row = 0; row < sequencer.grid.size(); ++row)
-        for (int column = 0; column < SequencerWindow::numColumns; ++column)
-            sequencerWindow.rows[row].getUnchecked (column)->setToggleState (sequencer.grid[row][(size_t) column].load(),
-                                                                              juce::dontSendNotification);
+    {
+        for (size_t column = 0; column < (size_t) SequencerWindow::numColumns; ++column)
+        {
+            const bool on = sequencer.grid[row][column].load();
+            stepsShown[row][column] = on;
+            sequencerWindow.rows[row].getUnchecked ((int) column)->setToggleState (on, juce::dontSendNotification);
+        }
+    }
 
     const auto steps = juce::jlimit (1, tamborell::numSteps, processor->stepCount.load());
     sequencerWindow.setNumSteps (steps);
@@ -43,10 +48,21 @@ void TamborellPluginWindow::stepGridChanged (juce::ChangeBroadcaster* source)
 
     if (source == &sequencerWindow)
     {
-        // Every step, hidden ones too: a row action may have changed steps beyond the count.
+        // Every step the user switched, hidden ones too: a row action may have changed steps
+        // beyond the count.
         for (size_t row = 0; row < sequencer.grid.size(); ++row)
-            for (int column = 0; column < SequencerWindow::numColumns; ++column)
-                sequencer.grid[row][(size_t) column] = sequencerWindow.rows[row].getUnchecked (column)->getToggleState();
+        {
+            for (size_t column = 0; column < (size_t) SequencerWindow::numColumns; ++column)
+            {
+                const bool on = sequencerWindow.rows[row].getUnchecked ((int) column)->getToggleState();
+
+                if (on != stepsShown[row][column])
+                {
+                    sequencer.grid[row][column] = on;
+                    stepsShown[row][column] = on;
+                }
+            }
+        }
     }
     else if (source == &stepsWindow)
     {

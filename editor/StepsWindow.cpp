@@ -82,6 +82,12 @@ void StepsWindow::showStep (int step)
     shownStep = step;
 }
 
+bool StepsWindow::hitTest (int, int y)
+{
+    // The bar's lower edge lies over the top row of grid cells, which must stay the grid's.
+    return y < countHeight;
+}
+
 void StepsWindow::mouseDown (const juce::MouseEvent& e)
 {
     lastButton = findCountButtonAt (e.getPosition());
@@ -105,8 +111,18 @@ void StepsWindow::mouseUp (const juce::MouseEvent&)
     lastButton = nullptr;
 }
 
-void StepsWindow::buttonClicked (juce::Button*)
+void StepsWindow::buttonClicked (juce::Button* button)
 {
-    // The buttons ignore the mouse; only code that clicks one with notification lands here.
+    // The buttons ignore the mouse, but a number pressed from the keyboard lands here: it chooses
+    // its count like a click, so that the lit numbers keep showing the count the sequencer plays.
+    for (auto* countButton : countButtons)
+    {
+        if (countButton == button)
+        {
+            chooseStepCount (countButton);
+            return;
+        }
+    }
+
     sendChangeMessage();
 }

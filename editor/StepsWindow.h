@@ -37,9 +37,13 @@ public:
     void showStep (int step);
     int getShownStep() const noexcept { return shownStep; }
 
+    /** Only the band of the numbers and the cursor takes the mouse. */
+    bool hitTest (int x, int y) override;
+
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    /** A count button pressed other than by the pointer (from the keyboard) chooses its count. */
     void buttonClicked (juce::Button*) override;
 
     //==============================================================================

@@ -189,6 +189,10 @@ private:
 
     // How many states the processor had applied when the Solo buttons last looked.
     int stateApplicationsSeen = 0;
+    /** The steps as this window last showed or wrote them. A grid message writes only the steps
+        whose buttons differ from it, so a state or re-draw that reached the processor while the
+        message was on its way keeps the steps the user did not touch. */
+    std::array<std::array<bool, tamborell::numSteps>, tamborell::numInstruments> stepsShown {};
 
     // The parameter whose learn request this window armed, until the request is resolved.
     int armedLearnParameter = -1;

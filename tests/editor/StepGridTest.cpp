@@ -167,6 +167,14 @@ TEST (StepGrid, APointHitsTheVisibleStepButtonUnderItOnly)
     EXPECT_EQ (bar.findCountButtonAt ({ 3, 8 }), nullptr);
     EXPECT_EQ (bar.findCountButtonAt ({ 4 + 19, 8 }), nullptr);
     EXPECT_EQ (bar.findCountButtonAt ({ count (7).x, 16 }), nullptr);
+
+    // In the window, the bar takes presses on its band of numbers only: the top row of maracas
+    // cells, which its lower edge overlaps, belongs to the grid.
+    auto& window = open.window();
+    EXPECT_EQ (window.getComponentAt (159, 420), &bar);
+    EXPECT_EQ (window.getComponentAt (149, 428), &bar);
+    EXPECT_EQ (window.getComponentAt (159, 432), &grid);
+    EXPECT_EQ (grid.findStepButtonAt (juce::Point<int> (159, 432) - grid.getPosition()), grid.rows[5][0]);
 }
 
 TEST (StepGrid, AClickSwitchesOneStepAndReachesTheSequencer)
@@ -313,6 +321,34 @@ TEST (StepGrid, TheCountBarSetsTheSequencersLengthAndHidesTheColumnsBeyond)
     EXPECT_TRUE (stepOn (p, 5, 20));
 }
 
+TEST (StepGrid, ReturnOnAFocusedButtonActsAsAClickOnIt)
+{
+    OpenEditor open;
+    auto& window = open.window();
+    auto& p = open.processor;
+    auto& bar = window.stepsWindow;
+    // As the keyboard reaches a button that has the focus.
+    const auto pressReturn = [] (juce::Component& focused) { return focused.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); };
+
+    // A number chooses its count, and the lit numbers show that count.
+    ASSERT_TRUE (pressReturn (*bar.countButtons[4]));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return p.stepCount == 5; }, 2000));
+    pumpMessagesFor (50);
+    EXPECT_EQ (bar.getNumSteps(), 5);
+    EXPECT_EQ (p.arpeggiator.getNumSteps(), 5);
+    EXPECT_EQ (window.sequencerWindow.getNumSteps(), 5);
+
+    for (int n = 1; n <= 32; ++n)
+        EXPECT_EQ (bar.countButtons[n - 1]->getToggleState(), n <= 5) << "number " << n;
+
+    // A step switches and reaches the sequencer.
+    constexpr int bongo = 3;
+    ASSERT_FALSE (stepOn (p, bongo, 1));
+    ASSERT_TRUE (pressReturn (*window.sequencerWindow.rows[bongo][1]));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return stepOn (p, bongo, 1); }, 2000));
+    expectGridShown (window, p);
+}
+
 TEST (StepGrid, CountsFromAnywhereAreBroughtIntoRange)
 {
     SequencerWindow grid;
@@ -457,4 +493,38 @@ TEST (StepGrid, TheProcessorsChangeMessageShowsItsGridOnlyWhenTheGridChanged)
     pumpMessagesFor (50);
     expectGridShown (window, p);
     EXPECT_TRUE (buttonOn (window, 4, 30));
+}
+
+TEST (StepGrid, AStateRestoredWhileAClickIsOnItsWayKeepsItsStepsAndTheClick)
+{
+    OpenEditor open;
+    auto& window = open.window();
+    auto& p = open.processor;
+    constexpr int bongo = 3, claves = 4;
+
+    // A state whose bongo plays steps 0 to 3, where the window shows none.
+    for (size_t column = 0; column < 4; ++column)
+        p.arpeggiator.grid[bongo][column] = true;
+
+    const auto state = p.createStateXml();
+
+    for (size_t column = 0; column < 4; ++column)
+        p.arpeggiator.grid[bongo][column] = false;
+
+    juce::MemoryBlock bytes;
+    juce::AudioProcessor::copyXmlToBinary (*state, bytes);
+
+    // A click has switched claves step 1 on; before its change message arrives, the host
+    // restores the state.
+    ASSERT_FALSE (buttonOn (window, claves, 1));
+    window.sequencerWindow.rows[claves][1]->setToggleState (true, juce::sendNotification);
+    ASSERT_TRUE (p.restoreState (bytes.getData(), (int) bytes.getSize()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! p.gridChanged; }, 2000));
+    pumpMessagesFor (50);
+
+    for (int column = 0; column < 4; ++column)
+        EXPECT_TRUE (stepOn (p, bongo, column)) << "the restored bongo step " << column;
+
+    EXPECT_TRUE (stepOn (p, claves, 1)) << "the click";
+    expectGridShown (window, p);
 }
