@@ -14,6 +14,10 @@ void TamborellPluginWindow::actionListenerCallback (const juce::String& message)
         setAllLocked (message == "LockParameterAll");
         storeParameterLocks();
     }
+    else if (message == "SettingsUpdated")
+    {
+        settingsUpdated();
+    }
     else if (message == "midiLearning" || message == "midiLearnCancel" || message == "removeMidiLearned")
     {
         // Only parameter buttons offer learning, and only Bypass is one.

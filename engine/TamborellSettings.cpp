@@ -1,6 +1,7 @@
 // The global settings that outlive a project: the maker-wide flags and the product's note
 // mapping, sequencer start and stop options, window scale and skin.
 #include "TamborellAudioProcessor.h"
+#include "MakerSettingsKeys.h"
 
 namespace
 {
@@ -12,8 +13,8 @@ namespace
 void TamborellAudioProcessor::loadSettings()
 {
     settings.loadCompanySettings();
-    leftHandedMouse = settings.getCompanyBool ("QM-LHMouse", false);
-    accelerateGui = settings.getCompanyBool ("QM-AccelerateGUI", false);
+    leftHandedMouse = settings.getCompanyBool (tamborell::makerKeys::leftHandedMouse, false);
+    accelerateGui = settings.getCompanyBool (tamborell::makerKeys::accelerateGui, false);
 
     settings.loadProductSettings();
 
