@@ -85,8 +85,8 @@ void SettingsWindow::setDefaults()
     for (size_t i = 0; i < notes.size(); ++i)
         notes[i] = tamborell::instruments[i].defaultNote;
 
-    startNote = defaultStartNote;
-    stopNote = defaultStopNote;
+    startNote = tamborell::defaultStartNote;
+    stopNote = tamborell::defaultStopNote;
 }
 
 void SettingsWindow::lookAndFeelChanged()

@@ -19,7 +19,6 @@ class SettingsWindow : public juce::Component,
 {
 public:
     static constexpr int panelWidth = 329, panelHeight = 268;
-    static constexpr int defaultStartNote = 72, defaultStopNote = 74;
 
     SettingsWindow();
     ~SettingsWindow() override;
@@ -54,7 +53,7 @@ public:
     // The working copy, which the main window fills before it shows the overlay and reads back
     // on "SettingsUpdated".
     std::array<int, tamborell::numInstruments> notes {};
-    int startNote = defaultStartNote, stopNote = defaultStopNote;
+    int startNote = tamborell::defaultStartNote, stopNote = tamborell::defaultStopNote;
 
     std::unique_ptr<juce::GroupComponent> sequencerGroup, noteMappingGroup;
     std::array<std::unique_ptr<juce::Label>, tamborell::numInstruments> noteLabels;

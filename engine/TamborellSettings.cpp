@@ -30,8 +30,8 @@ void TamborellAudioProcessor::loadSettings()
         arpeggiator.notes[i] = note;
     }
 
-    startNote = settings.getProductInt ("StartNote", 72);
-    stopNote = settings.getProductInt ("StopNote", 74);
+    startNote = settings.getProductInt ("StartNote", tamborell::defaultStartNote);
+    stopNote = settings.getProductInt ("StopNote", tamborell::defaultStopNote);
     startWithKey = settings.getProductBool ("StartWithKey", false);
     detectNoteOff = settings.getProductBool ("DetectNoteOff", false);
     arpReset = settings.getProductBool ("ArpReset", true);
