@@ -185,6 +185,12 @@ TEST_F (SettingsWindowTest, TypedNamesAreRespeltAndStoredAsTheirNotes)
     EXPECT_EQ (w.stopEditor->getText(), "H3");
     EXPECT_EQ (w.stopNote, -1);
 
+    // A huge paste settles at once on its first four characters.
+    w.noteEditors[2]->setText (juce::String::repeatedString ("g#7", 100000), true);
+    deliverPendingMessages();
+    EXPECT_EQ (w.noteEditors[2]->getText(), "Ab7g");
+    EXPECT_EQ (w.notes[2], -1);
+
     // Nothing reaches the processor before Save.
     EXPECT_EQ (open.processor.instrumentNotes[0], 60);
     EXPECT_EQ (open.processor.startNote, 72);
