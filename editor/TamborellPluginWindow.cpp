@@ -28,6 +28,8 @@ TamborellPluginWindow::TamborellPluginWindow (TamborellAudioProcessor& p, Tambor
     patternNameWindow.setBounds (getLocalBounds());
     patternNameWindow.addActionListener (this);
 
+    buildSubWindows();
+
     // The veil of a skin rebuild covers everything, and stays above the controls' bubbles.
     addChildComponent (loadingOverlay, -1);
     loadingOverlay.setBounds (getLocalBounds());

@@ -5,7 +5,9 @@
 // gestures, and context-menu choices into parameter locks and MIDI-learn requests.
 #pragma once
 
+#include "AboutWindow.h"
 #include "SequencerWindow.h"
+#include "SettingsWindow.h"
 #include "StepsWindow.h"
 #include "ui_kit/LoadingOverlay.h"
 #include "ui_kit/VortelButton.h"
@@ -84,6 +86,25 @@ public:
 
     /** Answers the grid's, the bar's and the processor's change messages. */
     void stepGridChanged (juce::ChangeBroadcaster* source);
+
+    //==============================================================================
+    // The settings and about overlays.
+
+    /** Adds both as hidden overlays of the whole window and listens to the settings window. */
+    void buildSubWindows();
+
+    /** Fills the settings window from the processor and shows it. */
+    void showSettingsWindow();
+
+    /** Fades the about box in. */
+    void showAboutWindow();
+
+    /** Answers the settings window's "Save": the processor takes the notes and switches and
+        writes them; the window closes, or stays open saying the save failed. */
+    void settingsUpdated();
+
+    AboutWindow aboutWindow;
+    SettingsWindow settingsWindow;
 
     //==============================================================================
     vortel::LoadingOverlay loadingOverlay;
@@ -165,6 +186,10 @@ public:
     /** Gives the processor the note mapping and the sequencer's start and stop options and
         saves them, showing a message when the settings file could not be written. */
     void applySettings (const SequencerSettings&);
+
+    /** Gives the processor the note mapping and the start and stop options and saves them;
+        false when the settings file could not be written (the values apply all the same). */
+    bool applySequencerSettings (const SequencerSettings&);
 
     //==============================================================================
     juce::Random random;

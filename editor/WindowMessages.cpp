@@ -20,6 +20,10 @@ void TamborellPluginWindow::actionListenerCallback (const juce::String& message)
     {
         savePatternNamed (patternNameWindow.getPatternName());
     }
+    else if (message == "SettingsUpdated")
+    {
+        settingsUpdated();
+    }
     else if (message == "midiLearning" || message == "midiLearnCancel" || message == "removeMidiLearned")
     {
         // Only parameter buttons offer learning, and only Bypass is one.
@@ -114,7 +118,7 @@ void TamborellPluginWindow::followMidiLearn()
     }
 }
 
-void TamborellPluginWindow::applySettings (const SequencerSettings& values)
+bool TamborellPluginWindow::applySequencerSettings (const SequencerSettings& values)
 {
     auto& p = *processor;
 
@@ -127,7 +131,12 @@ void TamborellPluginWindow::applySettings (const SequencerSettings& values)
     p.detectNoteOff = values.stopWithNoteOff;
     p.arpReset = values.resetAtEveryStart;
 
-    if (! p.saveSettings())
+    return p.saveSettings();
+}
+
+void TamborellPluginWindow::applySettings (const SequencerSettings& values)
+{
+    if (! applySequencerSettings (values))
         vortel::showAlertMessage (this, TRANS ("Settings"),
                                   TRANS ("The settings apply to this instance but could not be saved. Check that the settings folder can be written."));
 }

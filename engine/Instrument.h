@@ -9,6 +9,9 @@ namespace tamborell
     inline constexpr int numInstruments = 6;
     inline constexpr int numSteps = 32;
 
+    // The notes that start and stop the sequencer until the user maps others.
+    inline constexpr int defaultStartNote = 72, defaultStopNote = 74;
+
     struct InstrumentInfo
     {
         const char* displayName; // "Bass Drum": parameter names and menus

@@ -1,6 +1,7 @@
 // The global settings that outlive a project: the maker-wide flags and the product's note
 // mapping, sequencer start and stop options, window scale and skin.
 #include "TamborellAudioProcessor.h"
+#include "MakerSettingsKeys.h"
 
 namespace
 {
@@ -12,8 +13,8 @@ namespace
 void TamborellAudioProcessor::loadSettings()
 {
     settings.loadCompanySettings();
-    leftHandedMouse = settings.getCompanyBool ("QM-LHMouse", false);
-    accelerateGui = settings.getCompanyBool ("QM-AccelerateGUI", false);
+    leftHandedMouse = settings.getCompanyBool (tamborell::makerKeys::leftHandedMouse, false);
+    accelerateGui = settings.getCompanyBool (tamborell::makerKeys::accelerateGui, false);
 
     settings.loadProductSettings();
 
@@ -23,8 +24,8 @@ void TamborellAudioProcessor::loadSettings()
                                                             tamborell::instruments[i].defaultNote));
     }
 
-    startNote = settings.getProductInt ("StartNote", 72);
-    stopNote = settings.getProductInt ("StopNote", 74);
+    startNote = settings.getProductInt ("StartNote", tamborell::defaultStartNote);
+    stopNote = settings.getProductInt ("StopNote", tamborell::defaultStopNote);
     startWithKey = settings.getProductBool ("StartWithKey", false);
     detectNoteOff = settings.getProductBool ("DetectNoteOff", false);
     arpReset = settings.getProductBool ("ArpReset", true);

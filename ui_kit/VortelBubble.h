@@ -13,6 +13,7 @@ namespace vortel
         explicit VortelBubble (float opacity);
 
         void setText (const juce::String& newText);
+        const juce::String& getText() const noexcept { return text; }
         void setFont (const juce::Font& newFont);
         void fadeOut();
 

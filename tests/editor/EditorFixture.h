@@ -41,4 +41,20 @@ namespace tamborell::test
         TamborellAudioProcessor processor;
         std::unique_ptr<TamborellProcessorEditor> editor;
     };
+
+    /** Keeps an offscreen picture of a window as gui-screenshots/<name>.png in the build folder,
+        to be looked at. */
+    inline void keepSnapshot (const juce::Image& image, const juce::String& name)
+    {
+        const auto folder = juce::File (TAMBORELL_SNAPSHOT_DIR);
+        folder.createDirectory();
+        juce::FileOutputStream out (folder.getChildFile (name + ".png"));
+
+        if (out.openedOk())
+        {
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+    }
 }

@@ -1,6 +1,10 @@
 #include "GuiDriver.h"
 #include "HostWindow.h"
 
+#if ! JUCE_MODAL_LOOPS_PERMITTED
+ #include "tests/MessagePump.h"
+#endif
+
 #include <gtest/gtest.h>
 
 // Last: Xlib's macros (None, Status) would clash with names in the headers above.
@@ -94,6 +98,11 @@ namespace tamborell::gui
     {
         if (const auto bounds = plugin.getEditorBounds())
             mapping = DesignMapping::forEditor (*bounds);
+    }
+
+    void GuiDriver::follow (const testhost::EditorBounds& bounds)
+    {
+        mapping = DesignMapping::forEditor (bounds);
     }
 
     //==============================================================================
@@ -253,7 +262,12 @@ namespace tamborell::gui
     //==============================================================================
     void GuiDriver::pump (int milliseconds)
     {
+        // The product's own JUCE, which the in-process window tests link, has no modal loops.
+       #if JUCE_MODAL_LOOPS_PERMITTED
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+       #else
+        test::pumpMessagesFor (milliseconds);
+       #endif
         testhost::dispatchQueuedXEvents();
     }
 

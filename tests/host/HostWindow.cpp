@@ -94,6 +94,9 @@ namespace tamborell::testhost
             setSize (juce::jmax (1, content->getWidth()), juce::jmax (1, content->getHeight()));
     }
 
+    // Only the test host's own JUCE has the modal loop this runs; the in-process window tests
+    // compile this file against the product's JUCE, which has none.
+   #if JUCE_MODAL_LOOPS_PERMITTED
     void waitForEditorToSettle (HostedPlugin& plugin, int timeoutMs)
     {
         auto* messages = juce::MessageManager::getInstance();
@@ -111,4 +114,5 @@ namespace tamborell::testhost
             last = now;
         }
     }
+   #endif
 }
