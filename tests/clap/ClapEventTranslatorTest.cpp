@@ -25,6 +25,7 @@ namespace tamborell::clap
             const juce::String getName() const override                       { return "Two parameters"; }
             void prepareToPlay (double, int) override                         {}
             void releaseResources() override                                  {}
+            using juce::AudioProcessor::processBlock;
             void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
             double getTailLengthSeconds() const override                      { return 0.0; }
             bool acceptsMidi() const override                                 { return true; }

@@ -341,7 +341,14 @@ namespace tamborell::testhost
                 using namespace Steinberg;
                 std::vector<std::string> names;
 
-                auto* component = static_cast<FUnknown*> (instance->getPlatformSpecificData());
+                struct ComponentOf : juce::ExtensionsVisitor
+                {
+                    void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+                    Vst::IComponent* component = nullptr;
+                } visitor;
+
+                instance->getExtensions (visitor);
+                auto* component = visitor.component;
                 Vst::IUnitInfo* unitInfo = nullptr;
 
                 if (component == nullptr || component->queryInterface (Vst::IUnitInfo::iid, reinterpret_cast<void**> (&unitInfo)) != kResultOk
