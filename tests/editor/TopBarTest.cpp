@@ -41,6 +41,50 @@ namespace
         return file;
     }
 
+    /** A recording opener first on PATH while it exists: each call leaves a file holding its
+        arguments. Without a script, PATH holds no opener at all. */
+    struct RecordingOpener
+    {
+        explicit RecordingOpener (bool withScript = true)
+        {
+            EXPECT_TRUE (calls.createDirectory() && sandbox.getChildFile ("bin").createDirectory());
+            const auto folder = calls.getFullPathName().quoted ('\'');
+            const auto script = sandbox.getChildFile ("bin/xdg-open");
+
+            if (withScript)
+            {
+                EXPECT_TRUE (script.replaceWithText ("#!/bin/sh\nprintf '%s' \"$*\" > " + folder + "/.$$\nmv " + folder + "/.$$ " + folder + "/$$\n",
+                                                     false, false, "\n"));
+                EXPECT_TRUE (script.setExecutePermission (true));
+            }
+
+            setenv ("PATH", (sandbox.getChildFile ("bin").getFullPathName() + (withScript ? ":" + originalPath : juce::String())).toRawUTF8(), 1);
+        }
+
+        ~RecordingOpener()
+        {
+            setenv ("PATH", originalPath.toRawUTF8(), 1);
+            sandbox.deleteRecursively();
+        }
+
+        /** What the opener was handed, sorted, once there are at least that many calls. */
+        juce::StringArray waitForCalls (int expected) const
+        {
+            pumpMessagesUntil ([&] { return calls.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles) >= expected; }, 10000);
+            juce::StringArray opened;
+
+            for (const auto& call : calls.findChildFiles (juce::File::findFiles, false))
+                opened.add (call.loadFileAsString());
+
+            opened.sort (false);
+            return opened;
+        }
+
+        const juce::String originalPath { std::getenv ("PATH") };
+        const juce::File sandbox { juce::File ("~").getNonexistentChildFile ("opener", "") };
+        const juce::File calls { sandbox.getChildFile ("calls") };
+    };
+
     class TopBarTest : public ::testing::Test
     {
     protected:
@@ -182,69 +226,62 @@ TEST_F (TopBarTest, DeleteWithNothingSelectedOrAMoveThatFailsSaysSoAndKeepsEvery
 
 TEST (TopBarLogoMenu, SixPagesEachWithItsPictogramAndEachHandsItsOwnHttpsAddressToTheOpener)
 {
-    // A recording opener first on PATH: each call appends its one argument to a file of its own.
-    const auto sandbox = juce::File ("~").getNonexistentChildFile ("logo-menu", "");
-    const auto calls = sandbox.getChildFile ("calls");
-    ASSERT_TRUE (calls.createDirectory() && sandbox.getChildFile ("bin").createDirectory());
-    const auto script = sandbox.getChildFile ("bin/xdg-open");
-    const auto folder = calls.getFullPathName().quoted ('\'');
-    ASSERT_TRUE (script.replaceWithText ("#!/bin/sh\nprintf '%s' \"$*\" > " + folder + "/.$$\nmv " + folder + "/.$$ " + folder + "/$$\n",
-                                         false, false, "\n"));
-    ASSERT_TRUE (script.setExecutePermission (true));
-    const juce::String originalPath (std::getenv ("PATH"));
-    setenv ("PATH", (sandbox.getChildFile ("bin").getFullPathName() + ":" + originalPath).toRawUTF8(), 1);
+    const RecordingOpener opener;
+    RecordingMessageBoxes boxes;
+    OpenEditor open;
+    auto& window = open.window();
+    juce::StringArray texts, expected;
+    int separators = 0, firstSeparatorAt = -1;
 
+    for (const auto& link : TamborellPluginWindow::webLinks())
     {
-        RecordingMessageBoxes boxes;
-        OpenEditor open;
-        auto& window = open.window();
-        juce::StringArray texts, expected;
-        int separators = 0, firstSeparatorAt = -1;
-
-        for (const auto& link : TamborellPluginWindow::webLinks())
-        {
-            EXPECT_TRUE (tamborell::platform::isOpenableWebAddress (link.address)) << link.address;
-            expected.addIfNotAlreadyThere (link.address);
-        }
-
-        EXPECT_EQ (expected.size(), 6) << "two items share an address";
-
-        for (juce::PopupMenu::MenuItemIterator it (window.logoMenu); it.next();)
-        {
-            auto& item = it.getItem();
-
-            if (item.isSeparator)
-            {
-                ++separators;
-                firstSeparatorAt = texts.size();
-                continue;
-            }
-
-            texts.add (item.text);
-            EXPECT_NE (item.image, nullptr) << item.text;
-            ASSERT_NE (item.action, nullptr) << item.text;
-            item.action();
-        }
-
-        EXPECT_EQ (texts.size(), 6);
-        EXPECT_EQ (separators, 1);
-        EXPECT_EQ (firstSeparatorAt, 1);
-        EXPECT_EQ (texts[1], "Join our Discord server");
-
-        for (const auto& box : boxes.boxes)
-            ADD_FAILURE() << "unexpected message: " << box.message();
-
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return calls.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles) >= 6; }, 10000));
-        juce::StringArray opened;
-
-        for (const auto& call : calls.findChildFiles (juce::File::findFiles, false))
-            opened.add (call.loadFileAsString());
-
-        opened.sort (false);
-        expected.sort (false);
-        EXPECT_EQ (opened, expected);
+        EXPECT_TRUE (tamborell::platform::isOpenableWebAddress (link.address)) << link.address;
+        expected.addIfNotAlreadyThere (link.address);
     }
 
-    setenv ("PATH", originalPath.toRawUTF8(), 1);
-    sandbox.deleteRecursively();
+    EXPECT_EQ (expected.size(), 6) << "two items share an address";
+
+    for (juce::PopupMenu::MenuItemIterator it (window.logoMenu); it.next();)
+    {
+        auto& item = it.getItem();
+
+        if (item.isSeparator)
+        {
+            ++separators;
+            firstSeparatorAt = texts.size();
+            continue;
+        }
+
+        texts.add (item.text);
+        EXPECT_NE (item.image, nullptr) << item.text;
+        ASSERT_NE (item.action, nullptr) << item.text;
+        item.action();
+    }
+
+    EXPECT_EQ (texts.size(), 6);
+    EXPECT_EQ (separators, 1);
+    EXPECT_EQ (firstSeparatorAt, 1);
+    EXPECT_EQ (texts[1], "Join our Discord server");
+    EXPECT_EQ (boxes.boxes.size(), 0u);
+
+    expected.sort (false);
+    EXPECT_EQ (opener.waitForCalls (6), expected);
+}
+
+TEST (TopBarLogoMenu, APageThatCannotBeOpenedSaysSo)
+{
+    const RecordingOpener noOpener (false);
+    RecordingMessageBoxes boxes;
+    OpenEditor open;
+    open.window().openWebLink (TamborellPluginWindow::webLinks()[0].address);
+    ASSERT_EQ (boxes.boxes.size(), 1u);
+    EXPECT_TRUE (boxes.boxes[0].message().contains (TamborellPluginWindow::webLinks()[0].address)) << boxes.boxes[0].message();
+}
+
+TEST_F (TopBarTest, TheBoxsFolderItemShowsThePresetsRootInTheFileManager)
+{
+    const RecordingOpener opener;
+    window().presetsBox.menuItemChosen (window().presetsBox.getFolderItemId());
+    EXPECT_EQ (opener.waitForCalls (1), juce::StringArray (presetsRoot().getFullPathName()));
+    EXPECT_EQ (processor().getPresetName(), "(Init)");
 }
