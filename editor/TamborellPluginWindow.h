@@ -14,6 +14,7 @@
 #include "ui_kit/VortelKnob.h"
 #include "ui_kit/VortelTopBox.h"
 #include "SetPatternNameWindow.h"
+#include "presets/ComboboxSubmenu.h"
 #include "engine/Instrument.h"
 #include <juce_opengl/juce_opengl.h>
 #include <array>
@@ -190,6 +191,55 @@ public:
     /** Gives the processor the note mapping and the start and stop options and saves them;
         false when the settings file could not be written (the values apply all the same). */
     bool applySequencerSettings (const SequencerSettings&);
+
+    //==============================================================================
+    // The top bar's logo menu and preset controls.
+
+    /** An invisible area over the logo of the background that opens the logo menu. */
+    struct LogoArea : juce::Button
+    {
+        LogoArea() : juce::Button ("Logo") {}
+        void paintButton (juce::Graphics&, bool, bool) override {}
+    };
+
+    /** One page of the maker's that the logo menu opens. */
+    struct WebLink
+    {
+        const char* text;
+        const char* address;
+    };
+
+    /** The logo menu's pages in menu order: the maker's site first, then a separator, then the
+        maker's pages elsewhere. Every address is https. */
+    static const std::array<WebLink, 6>& webLinks();
+
+    LogoArea logoButton;
+    juce::PopupMenu logoMenu;
+    vortel::VortelButton prevPresetButton, nextPresetButton;
+    vortel::ComboboxSubmenu presetsBox;
+    vortel::VortelButton savePresetButton, deletePresetButton, optionsButton;
+
+    /** Fills the logo menu: each item shows its pictogram and opens its page. */
+    void buildLogoMenu();
+    void showLogoMenu();
+
+    /** Opens a page of the logo menu in the web browser, saying so when it could not. */
+    void openWebLink (const juce::String& address);
+
+    /** Steps the preset box back, to the last preset from the first or from no selection. */
+    void selectPreviousPreset();
+    void selectNextPreset();
+
+    /** Loads the preset the box now names and shows what it changed: knobs, buttons, the step
+        grid and count, and the tempo label. */
+    void loadPresetFromBox();
+
+    /** Asks before the box's preset goes to the trash; with no preset selected says so instead. */
+    void confirmDeletePreset();
+
+    /** Moves the preset the question named to the trash and has the box list the folder again,
+        showing a message when the move failed. */
+    void deleteCurrentPreset (const juce::File& preset);
 
     //==============================================================================
     juce::Random random;

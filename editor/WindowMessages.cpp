@@ -57,6 +57,9 @@ void TamborellPluginWindow::actionListenerCallback (const juce::String& message)
 
 void TamborellPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (source == &presetsBox)
+        loadPresetFromBox();
+
     stepGridChanged (source);
 }
 

@@ -221,3 +221,90 @@ namespace skin
              + pathData (nib) + "\"/></svg>\n";
     }
 }
+
+namespace skin
+{
+    // The logo menu's pictograms for the maker's pages elsewhere: plain drawings of what each page
+    // is for (talk, photos, the sky, people, films), in the same one-path style as the other icons.
+
+    juce::String chatSvg()
+    {
+        // A speech bubble with its tail at the bottom left and three dots cut out of it.
+        SvgPath p;
+        p.move (96, 48).line (416, 48).arc (64, false, true, 480, 112)
+         .line (480, 320).arc (64, false, true, 416, 384)
+         .line (208, 384).line (96, 480).line (112, 384)
+         .line (96, 384).arc (64, false, true, 32, 320)
+         .line (32, 112).arc (64, false, true, 96, 48).close();
+
+        for (int i = 0; i < 3; ++i)
+            p.circle (160 + 96 * i, 216, 32, false);
+
+        return document (512, 512, p);
+    }
+
+    juce::String cameraSvg()
+    {
+        // A camera: body with the viewfinder's hump, the lens as a ring, and a small window.
+        SvgPath p;
+        p.move (176, 64).line (336, 64).line (368, 128).line (448, 128).arc (48, false, true, 496, 176)
+         .line (496, 400).arc (48, false, true, 448, 448)
+         .line (64, 448).arc (48, false, true, 16, 400)
+         .line (16, 176).arc (48, false, true, 64, 128)
+         .line (144, 128).close();
+        p.circle (256, 288, 120, false);
+        p.circle (256, 288, 76, true);
+        p.roundedRect (400, 168, 48, 32, 12, false);
+        return document (512, 512, p);
+    }
+
+    juce::String sunSvg()
+    {
+        // The sun in a clear sky: a disc with eight rays around it.
+        SvgPath p;
+        p.circle (256, 256, 104, true);
+
+        for (int i = 0; i < 8; ++i)
+        {
+            const auto angle = juce::MathConstants<double>::pi * i / 4.0;
+            const auto c = std::cos (angle), s = std::sin (angle);
+            const auto w = 22.0, r0 = 150.0, r1 = 232.0;
+            // A ray as a slim quadrilateral pointing away from the centre.
+            p.move (256 + c * r0 - s * w, 256 + s * r0 + c * w)
+             .line (256 + c * r0 + s * w, 256 + s * r0 - c * w)
+             .line (256 + c * r1 + s * w * 0.6, 256 + s * r1 - c * w * 0.6)
+             .line (256 + c * r1 - s * w * 0.6, 256 + s * r1 + c * w * 0.6)
+             .close();
+        }
+
+        return document (512, 512, p);
+    }
+
+    juce::String peopleSvg()
+    {
+        // Two people side by side, heads apart from their shoulders.
+        SvgPath p;
+
+        for (const auto cx : { 152.0, 360.0 })
+        {
+            p.circle (cx, 168, 64, true);
+            p.move (cx - 96, 464).line (cx - 96, 368).arc (80, false, true, cx - 16, 288)
+             .line (cx + 16, 288).arc (80, false, true, cx + 96, 368)
+             .line (cx + 96, 464).close();
+        }
+
+        return document (512, 512, p);
+    }
+
+    juce::String screenSvg()
+    {
+        // A television on its stand, a play arrow on its screen.
+        SvgPath p;
+        p.roundedRect (16, 48, 480, 336, 40, true);
+        p.roundedRect (56, 88, 400, 256, 16, false);
+        p.move (216, 152).line (328, 216).line (216, 280).close();
+        p.move (224, 400).line (288, 400).line (288, 424).line (364, 424).arc (24, false, true, 364, 472)
+         .line (148, 472).arc (24, false, true, 148, 424).line (224, 424).close();
+        return document (512, 512, p);
+    }
+}

@@ -149,10 +149,12 @@ namespace
 
         const juce::StringArray svgNames { "padlock-closed.svg", "padlock-open.svg", "resize-corner.svg",
                                            "notify-download.svg", "notify-face.svg", "notify-news.svg",
-                                           "maker-logo.svg" };
+                                           "maker-logo.svg", "link-chat.svg", "link-camera.svg", "link-sun.svg",
+                                           "link-people.svg", "link-screen.svg" };
         const juce::StringArray svgs { skin::padlockSvg (true), skin::padlockSvg (false), skin::resizeCornerSvg(),
                                        skin::notifyDownloadSvg(), skin::notifyFaceSvg(), skin::notifyNewsSvg(),
-                                       skin::makerLogoSvg() };
+                                       skin::makerLogoSvg(), skin::chatSvg(), skin::cameraSvg(), skin::sunSvg(),
+                                       skin::peopleSvg(), skin::screenSvg() };
 
         for (int i = 0; i < svgs.size(); ++i)
             if (! writeText (svgs[i], iconDir.getChildFile (svgNames[i])))

@@ -44,6 +44,11 @@ namespace skin
     juce::String notifyFaceSvg();
     juce::String notifyNewsSvg();
     juce::String makerLogoSvg();
+    juce::String chatSvg();
+    juce::String cameraSvg();
+    juce::String sunSvg();
+    juce::String peopleSvg();
+    juce::String screenSvg();
 
     //==============================================================================
     /** The background with frame 32 of every knob and every button drawn where the window puts them. */

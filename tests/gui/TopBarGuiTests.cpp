@@ -1,0 +1,362 @@
+// The top bar as a user works it in a host: the preset box at first start, Prev and Next through
+// two presets on disk with the sound following, Delete with its question answered by the
+// pointer, and the logo menu opening inside the window and handing each page to the desktop's
+// opener. Checks read what the host sees (state, audio), the files on disk and the screen.
+#include "GuiDriver.h"
+#include "HostWindow.h"
+#include "HostedPlugin.h"
+#include "PluginPaths.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace tamborell::testhost;
+using namespace tamborell::gui;
+
+namespace
+{
+    constexpr double sampleRate = 44100.0;
+    constexpr int blockSize = 512;
+    constexpr int masterGainIndex = 26;
+
+    const juce::Point<float> logoArea { 143.0f, 48.0f }, prevButton { 333.0f, 28.0f }, nextButton { 333.0f, 42.0f },
+                             deleteButton { 594.0f, 34.0f };
+    const juce::Rectangle<float> presetBoxArea { 346.0f, 24.0f, 198.0f, 21.0f };
+
+    constexpr int menuBorder = 2, menuItemHeight = 24, menuSeparatorHeight = menuItemHeight / 10;
+
+    juce::File presetsFolder()   { return juce::File ("~/Documents/Quillmere/Presets/Tamborell"); }
+    juce::File trashFolder()     { return juce::File ("~/.local/share/Trash"); }
+
+    int channelDistance (juce::Colour a, juce::Colour b)
+    {
+        return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
+    }
+
+    juce::Rectangle<int> toScreen (const DesignMapping& mapping, juce::Rectangle<float> design)
+    {
+        return { mapping.toScreen (design.getTopLeft()), mapping.toScreen (design.getBottomRight()) };
+    }
+
+    /** The smallest screen rectangle holding every pixel that differs between two screenshots. */
+    juce::Rectangle<int> changedArea (const Screenshot& before, const Screenshot& after, juce::Rectangle<int> within)
+    {
+        int left = within.getRight(), right = within.getX() - 1, top = within.getBottom(), bottom = within.getY() - 1;
+
+        for (int y = within.getY(); y < within.getBottom(); ++y)
+            for (int x = within.getX(); x < within.getRight(); ++x)
+                if (channelDistance (before.atScreen ({ x, y }), after.atScreen ({ x, y })) > 8)
+                {
+                    left = juce::jmin (left, x);
+                    right = juce::jmax (right, x);
+                    top = juce::jmin (top, y);
+                    bottom = juce::jmax (bottom, y);
+                }
+
+        return right < left ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
+    }
+
+    double differingShare (const Screenshot& a, const Screenshot& b, juce::Rectangle<int> area)
+    {
+        int differing = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (channelDistance (a.atScreen ({ x, y }), b.atScreen ({ x, y })) > 8)
+                    ++differing;
+
+        return area.isEmpty() ? 0.0 : differing / (double) area.getWidth() / area.getHeight();
+    }
+
+    std::unique_ptr<juce::XmlElement> stateOf (HostedPlugin& plugin)
+    {
+        const auto bytes = plugin.getState();
+        return juce::AudioProcessor::getXmlFromBinary (bytes.data(), (int) bytes.size());
+    }
+
+    //==============================================================================
+    class TopBarGuiTest : public testing::TestWithParam<std::string>
+    {
+    protected:
+        void SetUp() override
+        {
+            presetsFolder().deleteRecursively();
+            trashFolder().deleteRecursively();
+        }
+
+        void TearDown() override
+        {
+            plugin.reset();
+            GuiDriver::pump (50);
+            presetsFolder().deleteRecursively();
+            trashFolder().deleteRecursively();
+        }
+
+        bool load()
+        {
+            std::string error;
+            plugin = loadPlugin (GetParam(), deliverablePath (GetParam()), error);
+            EXPECT_TRUE (plugin != nullptr) << error;
+
+            if (plugin == nullptr)
+                return false;
+
+            plugin->prepare (sampleRate, blockSize);
+            return true;
+        }
+
+        bool open()
+        {
+            if (! plugin->openEditor (40, 30))
+                return false;
+
+            waitForEditorToSettle (*plugin, 500);
+            driver.follow (*plugin);
+            editorArea = toScreen (driver.getMapping(), { 0.0f, 0.0f, (float) designWidth, (float) designHeight });
+            return true;
+        }
+
+        /** Presets "A" and "B" in the user bank: the default pattern playing, A at a low master
+            gain and B at a high one, written from the plug-in's own state. */
+        void writePresets()
+        {
+            for (const auto& [name, gain] : { std::pair<const char*, float> { "A", 0.2f }, { "B", 0.9f } })
+            {
+                plugin->setParameterValue (masterGainIndex, gain);
+                auto state = stateOf (*plugin);
+                ASSERT_NE (state, nullptr);
+                state->setAttribute ("SequencerPower", 1);
+                const auto file = presetsFolder().getChildFile ("User").getChildFile (juce::String (name) + ".qmp");
+                ASSERT_TRUE (file.getParentDirectory().createDirectory());
+                ASSERT_TRUE (file.replaceWithText (state->toString()));
+            }
+
+            plugin->setParameterValue (masterGainIndex, 0.5f);
+        }
+
+        juce::File preset (const char* name) const { return presetsFolder().getChildFile ("User").getChildFile (juce::String (name) + ".qmp"); }
+
+        juce::String currentPreset()
+        {
+            const auto state = stateOf (*plugin);
+            return state != nullptr ? state->getStringAttribute ("Preset") : juce::String ("(no state)");
+        }
+
+        /** The RMS level of two seconds of the host playing from the start at 120 BPM, after four
+            seconds stopped, so that no tail of an earlier run is heard. */
+        double renderLevel()
+        {
+            Transport transport;
+            juce::AudioBuffer<float> block (plugin->getNumOutputChannels(), blockSize);
+
+            for (int start = 0; start < (int) (4 * sampleRate); start += blockSize)
+            {
+                block.clear();
+                plugin->process (block, {}, {}, transport);
+            }
+
+            transport.playing = true;
+            double sum = 0.0;
+            int64_t count = 0;
+
+            for (int start = 0; start < (int) (2 * sampleRate); start += blockSize)
+            {
+                block.clear();
+                plugin->process (block, {}, {}, transport);
+
+                for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        sum += block.getSample (ch, i) * (double) block.getSample (ch, i);
+
+                count += blockSize * block.getNumChannels();
+                transport.samplePosition += blockSize;
+                transport.ppqPosition += blockSize * transport.bpm / (60.0 * sampleRate);
+            }
+
+            return std::sqrt (sum / (double) juce::jmax<int64_t> (1, count));
+        }
+
+        void clickAndSettle (juce::Point<float> point)
+        {
+            driver.click (point);
+            GuiDriver::pump (300);
+        }
+
+        /** The message box that opened since the screenshot, as its area on the screen. */
+        juce::Rectangle<int> findBox (const Screenshot& before, const juce::String& name)
+        {
+            GuiDriver::pump (400);
+            boxShot = driver.screenshot (name);
+            return changedArea (before, boxShot, editorArea);
+        }
+
+        /** Clicks a button of a message box: OK left of the middle, Cancel right of it. */
+        void clickBoxButton (juce::Rectangle<int> box, int offsetFromCentre)
+        {
+            const juce::Point<int> target { box.getCentreX() + offsetFromCentre, box.getBottom() - 37 };
+            driver.moveToScreen (target.translated (0, -20));
+            driver.moveToScreen (target);
+            GuiDriver::pump (150);
+            driver.xdotool ({ "mousedown", "1" });
+            GuiDriver::pump (100);
+            driver.xdotool ({ "mouseup", "1" });
+            GuiDriver::pump (500);
+        }
+
+        int scaled (int designPixels) const { return (int) std::lround (designPixels * driver.getMapping().scale); }
+
+        std::unique_ptr<HostedPlugin> plugin;
+        GuiDriver driver;
+        juce::Rectangle<int> editorArea;
+        Screenshot boxShot;
+    };
+
+    //==============================================================================
+    TEST_P (TopBarGuiTest, PrevAndNextStepBetweenTwoPresetsWrappingAndTheSoundFollows)
+    {
+        ASSERT_TRUE (load());
+        writePresets();
+        ASSERT_TRUE (open());
+
+        const auto boxArea = toScreen (driver.getMapping(), presetBoxArea);
+        const auto initShot = driver.screenshot ("init");
+        EXPECT_EQ (currentPreset(), "(Init)");
+
+        // The box shows a name: its text stands out from the box's fill.
+        int ink = 0;
+
+        for (int y = boxArea.getY(); y < boxArea.getBottom(); ++y)
+            for (int x = boxArea.getX(); x < boxArea.getRight(); ++x)
+                if (initShot.atScreen ({ x, y }).getBrightness() > 0.5f)
+                    ++ink;
+
+        EXPECT_GT (ink, scaled (20)) << "the box shows no text; see " << initShot.file.getFullPathName();
+
+        clickAndSettle (nextButton);
+        const auto shotA = driver.screenshot ("A");
+        EXPECT_EQ (currentPreset(), preset ("A").getFullPathName());
+        EXPECT_GT (differingShare (initShot, shotA, boxArea), 0.01) << "see " << shotA.file.getFullPathName();
+        const auto levelA = renderLevel();
+
+        clickAndSettle (nextButton);
+        const auto shotB = driver.screenshot ("B");
+        EXPECT_EQ (currentPreset(), preset ("B").getFullPathName());
+        EXPECT_GT (differingShare (shotA, shotB, boxArea), 0.005) << "see " << shotB.file.getFullPathName();
+        const auto levelB = renderLevel();
+
+        // Next wraps from the last to the first, Prev from the first to the last.
+        clickAndSettle (nextButton);
+        EXPECT_EQ (currentPreset(), preset ("A").getFullPathName());
+        EXPECT_LT (differingShare (shotA, driver.screenshot ("A-again"), boxArea), 0.002);
+        const auto levelAAgain = renderLevel();
+
+        clickAndSettle (prevButton);
+        EXPECT_EQ (currentPreset(), preset ("B").getFullPathName());
+        EXPECT_LT (differingShare (shotB, driver.screenshot ("B-again"), boxArea), 0.002);
+
+        EXPECT_GT (levelA, 0.0);
+        EXPECT_GT (levelB, levelA * 2.0) << levelA << " " << levelB;
+        EXPECT_NEAR (levelAAgain / levelA, 1.0, 0.1) << levelA << " " << levelAAgain;
+    }
+
+    TEST_P (TopBarGuiTest, DeleteAnsweredCancelKeepsThePresetAndOkMovesItToTheTrash)
+    {
+        ASSERT_TRUE (load());
+        writePresets();
+        ASSERT_TRUE (open());
+        clickAndSettle (nextButton);
+        ASSERT_EQ (currentPreset(), preset ("A").getFullPathName());
+
+        const auto beforeCancel = driver.screenshot ("before-cancel");
+        clickAndSettle (deleteButton);
+        const auto question = findBox (beforeCancel, "question");
+        ASSERT_GT (question.getWidth(), 200) << "no question; see " << boxShot.file.getFullPathName();
+        clickBoxButton (question, 37); // Cancel
+        EXPECT_TRUE (preset ("A").existsAsFile());
+        EXPECT_LT (differingShare (beforeCancel, driver.screenshot ("after-cancel"), question), 0.02) << "the question is still open";
+
+        const auto beforeOk = driver.screenshot ("before-ok");
+        clickAndSettle (deleteButton);
+        const auto again = findBox (beforeOk, "question-again");
+        ASSERT_GT (again.getWidth(), 200) << "no question; see " << boxShot.file.getFullPathName();
+        clickBoxButton (again, -37); // OK
+        EXPECT_FALSE (preset ("A").exists());
+        EXPECT_TRUE (trashFolder().getChildFile ("files/A.qmp").existsAsFile());
+        EXPECT_TRUE (trashFolder().getChildFile ("info/A.qmp.trashinfo").loadFileAsString().contains ("Path=" + preset ("A").getFullPathName()));
+        EXPECT_EQ (currentPreset(), preset ("A").getFullPathName()) << "the sound was changed";
+
+        // About a second later the box lists "B" alone: Next lands on it, and stays there.
+        GuiDriver::pump (1300);
+        clickAndSettle (nextButton);
+        EXPECT_EQ (currentPreset(), preset ("B").getFullPathName());
+        clickAndSettle (nextButton);
+        EXPECT_EQ (currentPreset(), preset ("B").getFullPathName());
+        driver.screenshot ("after-delete");
+    }
+
+    TEST_P (TopBarGuiTest, TheLogoMenuOpensInsideTheWindowWithSixPagesEachHandedToTheOpenerAsHttps)
+    {
+        // A recording opener first on PATH: each call leaves a file holding its arguments.
+        const auto sandbox = juce::File ("~").getNonexistentChildFile ("logo-menu", "");
+        const auto calls = sandbox.getChildFile ("calls");
+        ASSERT_TRUE (calls.createDirectory() && sandbox.getChildFile ("bin").createDirectory());
+        const auto folder = calls.getFullPathName().quoted ('\'');
+        const auto script = sandbox.getChildFile ("bin/xdg-open");
+        ASSERT_TRUE (script.replaceWithText ("#!/bin/sh\nprintf '%s' \"$*\" > " + folder + "/.$$\nmv " + folder + "/.$$ " + folder + "/$$\n",
+                                             false, false, "\n"));
+        ASSERT_TRUE (script.setExecutePermission (true));
+        const juce::String originalPath (std::getenv ("PATH"));
+        setenv ("PATH", (sandbox.getChildFile ("bin").getFullPathName() + ":" + originalPath).toRawUTF8(), 1);
+
+        ASSERT_TRUE (load());
+        ASSERT_TRUE (open());
+
+        for (int row = 0; row < 6; ++row)
+        {
+            driver.moveTo (logoArea.translated (0.0f, 300.0f));
+            GuiDriver::pump (100);
+            const auto closed = driver.screenshot ("closed-" + juce::String (row));
+            clickAndSettle (logoArea);
+            GuiDriver::pump (200);
+            const auto shown = driver.screenshot ("menu-" + juce::String (row));
+            const auto menu = changedArea (closed, shown, editorArea.withTop (toScreen (driver.getMapping(), { 0, 71, 1, 1 }).getY()));
+            ASSERT_FALSE (menu.isEmpty()) << "no menu; see " << shown.file.getFullPathName();
+
+            // Inside the window, under the logo: six rows of 24 and one separator.
+            EXPECT_TRUE (editorArea.contains (menu)) << "see " << shown.file.getFullPathName();
+            EXPECT_NEAR (menu.getHeight(), scaled (2 * menuBorder + 6 * menuItemHeight + menuSeparatorHeight), scaled (3))
+                << "see " << shown.file.getFullPathName();
+
+            const auto y = menu.getY() + scaled (menuBorder + row * menuItemHeight + (row > 0 ? menuSeparatorHeight : 0) + menuItemHeight / 2);
+            driver.moveToScreen ({ menu.getX() + scaled (10), y });
+            driver.moveToScreen ({ menu.getX() + scaled (60), y });
+            GuiDriver::pump (300);
+            driver.xdotool ({ "mousedown", "1" });
+            GuiDriver::pump (100);
+            driver.xdotool ({ "mouseup", "1" });
+            GuiDriver::pump (300);
+
+            ASSERT_TRUE (GuiDriver::waitUntil ([&] { return calls.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles) > row; }, 5000))
+                << "row " << row << " opened nothing";
+        }
+
+        juce::StringArray opened;
+
+        for (const auto& call : calls.findChildFiles (juce::File::findFiles, false))
+            opened.add (call.loadFileAsString());
+
+        for (const auto& address : opened)
+            EXPECT_TRUE (address.startsWith ("https://") && ! address.containsAnyOf (" \t\n")) << address;
+
+        opened.removeDuplicates (false);
+        EXPECT_EQ (opened.size(), 6) << opened.joinIntoString (" ");
+
+        setenv ("PATH", originalPath.toRawUTF8(), 1);
+        sandbox.deleteRecursively();
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Formats, TopBarGuiTest, testing::ValuesIn (builtFormats()), formatName);
+}
