@@ -2,7 +2,6 @@
 // pattern file or a built-in rhythm, a random pattern, and copying one row onto another; and the
 // grid-row writes that the menu and the row buttons share.
 #include "TamborellPluginWindow.h"
-#include "BuiltInPatterns.h"
 #include "engine/PatternName.h"
 #include "engine/TamborellAudioProcessor.h"
 #include "presets/MessageBoxes.h"
@@ -62,8 +61,8 @@ void TamborellPluginWindow::buildPatternMenu()
         loadPattern.addItem (userPatternNames.size(), userPatternNames[userPatternNames.size() - 1]);
     }
 
-    for (int k = 0; k < tamborell::numBuiltInPatterns; ++k)
-        builtIn.addItem (firstBuiltInPatternItem + k, tamborell::builtInPatterns()[(size_t) k].name);
+    for (int k = 0; k < SequencerWindow::numBuiltInPatterns; ++k)
+        builtIn.addItem (firstBuiltInPatternItem + k, SequencerWindow::builtInPatternNames[k]);
 
     sequencerMenu.clear();
     sequencerMenu.addItem (savePatternItem, TRANS ("Save Pattern"));
@@ -115,17 +114,15 @@ void TamborellPluginWindow::patternMenuItemChosen (int itemId)
     {
         setGridRow (itemId - firstPasteToItem, patternClipboard);
     }
-    else if (juce::isPositiveAndBelow (itemId - firstBuiltInPatternItem, tamborell::numBuiltInPatterns))
+    else if (juce::isPositiveAndBelow (itemId - firstBuiltInPatternItem, SequencerWindow::numBuiltInPatterns))
     {
-        // A built-in rhythm is a bar of 16 steps played twice; the tempo stays as it is.
-        const auto& pattern = tamborell::builtInPatterns()[(size_t) (itemId - firstBuiltInPatternItem)];
-
-        for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
-            for (size_t step = 0; step < (size_t) tamborell::numSteps; ++step)
-                p.arpeggiator.grid[row][step] = pattern.isOn ((int) row, (int) step);
-
-        p.setStepCount (tamborell::numSteps);
-        announceGridChange();
+        // A built-in rhythm is a bar of 16 steps played twice; the tempo stays as it is. The
+        // processor takes the grid at once rather than when the grid's message arrives, so that
+        // a re-drawn random row announced meanwhile cannot put the old grid back on screen.
+        sequencerWindow.loadBuiltInPattern (itemId - firstBuiltInPatternItem);
+        copyGridToProcessor();
+        p.setStepCount (SequencerWindow::numColumns);
+        stepsWindow.setNumSteps (p.stepCount);
     }
 }
 

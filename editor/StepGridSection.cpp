@@ -37,21 +37,25 @@ void TamborellPluginWindow::followPlayingStep()
     stepsWindow.showStep (processor->arpeggiator.currentStep.load (std::memory_order_relaxed));
 }
 
-void TamborellPluginWindow::stepGridChanged (juce::ChangeBroadcaster* source)
+void TamborellPluginWindow::copyGridToProcessor()
 {
     auto& sequencer = processor->arpeggiator;
 
+    // Every step, hidden ones too: a row action may have changed steps beyond the count.
+    for (size_t row = 0; row < sequencer.grid.size(); ++row)
+        for (int column = 0; column < SequencerWindow::numColumns; ++column)
+            sequencer.grid[row][(size_t) column] = sequencerWindow.rows[row].getUnchecked (column)->getToggleState();
+}
+
+void TamborellPluginWindow::stepGridChanged (juce::ChangeBroadcaster* source)
+{
     if (source == &sequencerWindow)
     {
-        // Every step, hidden ones too: a row action may have changed steps beyond the count.
-        for (size_t row = 0; row < sequencer.grid.size(); ++row)
-            for (int column = 0; column < SequencerWindow::numColumns; ++column)
-                sequencer.grid[row][(size_t) column] = sequencerWindow.rows[row].getUnchecked (column)->getToggleState();
+        copyGridToProcessor();
     }
     else if (source == &stepsWindow)
     {
-        sequencer.setNumSteps (stepsWindow.getNumSteps());
-        processor->stepCount = sequencer.getNumSteps();
+        processor->setStepCount (stepsWindow.getNumSteps());
         sequencerWindow.setNumSteps (processor->stepCount);
     }
 

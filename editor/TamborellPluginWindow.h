@@ -79,6 +79,9 @@ public:
     /** Shows the processor's step grid and step count in both. */
     void showProcessorGrid();
 
+    /** Copies the grid's 6 x 32 toggle states into the processor's step grid. */
+    void copyGridToProcessor();
+
     /** Moves the step cursor to the step the sequencer plays. */
     void followPlayingStep();
 

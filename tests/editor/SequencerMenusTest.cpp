@@ -3,7 +3,6 @@
 // good and bad pattern files, built-in rhythms, copy and paste, the row buttons, the randomizer,
 // Solo and the pattern name window.
 #include "EditorFixture.h"
-#include "editor/BuiltInPatterns.h"
 #include "engine/SafeFile.h"
 #include "tests/RecordingMessageBoxes.h"
 #include <sys/stat.h>
@@ -416,43 +415,70 @@ TEST_F (SequencerMenusTest, RowActionsCoverAllThirtyTwoStepsAndTheGridHearsOfThe
     EXPECT_TRUE (p.gridChanged);
 }
 
-TEST_F (SequencerMenusTest, ABuiltInRhythmFillsTwoBarsOfThirtyTwoStepsAndKeepsTheTempo)
+TEST_F (SequencerMenusTest, EachBuiltInRhythmFillsTwoBarsOfThirtyTwoStepsShowsThemAtOnceAndKeepsTheTempo)
 {
     OpenEditor open;
     auto& window = open.window();
     auto& p = open.processor;
-    p.arpeggiator.setNumSteps (12);
-    p.stepCount = 12;
     window.tempoMenuItemChosen (108);
 
-    window.patternMenuItemChosen (TamborellPluginWindow::firstBuiltInPatternItem + 0); // Rumba
-
-    const auto grid = gridOf (p);
-    const auto onSteps = [] (const std::array<bool, 32>& row)
-    {
-        juce::StringArray on;
-        for (int s = 0; s < 32; ++s)
-            if (row[(size_t) s])
-                on.add (juce::String (s));
-        return on.joinIntoString (" ");
+    // The nine rhythms written out a second time, one bar each, "x" for a hit: bass drum, conga
+    // low, conga high, bongo, claves, maracas.
+    struct Rhythm { const char* name; const char* rows[6]; };
+    const Rhythm rhythms[] = {
+        { "Rumba", { "x.x.x.x.x.x.x.x.", "......xx......xx", "x..x....x..x....", "................", "x..x..x...x.x...", "xxxxxxxxxxxxxxxx" } },
+        { "Beguine", { "x...x.x.x...x.x.", "x...x.x.x...x.x.", ".x.x.x.x.x.x.x.x", "................", "x..x..x...x.x...", "xxxxxxxxxxxxxxxx" } },
+        { "Samba", { "x.x.x.x.x.x.x.x.", "....x.......x...", "x.x....x.x.x....", "................", "x...x.x.x...x.x.", "xxxxxxxxxxxxxxxx" } },
+        { "Mambo", { "x...x...x...x...", "......xx......xx", "..x.......x.....", "x.x.x.x.x.x.x.x.", "x...x.x.x...x.x.", "xxxxxxxxxxxxxxxx" } },
+        { "Chacha", { "x.x.x.x.x.x.x.x.", "x...x.x.x...x.x.", "..xx......xx....", "x.x.xxx.x.x.xxx.", "x..x..x...x.x...", "xxxxxxxxxxxxxxxx" } },
+        { "Guaracha", { "x...x.x.x...x.x.", "......xx......xx", "..x.......x.....", "x.x.xx.xx.x.xx.x", "x...x.x.x...x.x.", "xxxxxxxxxxxxxxxx" } },
+        { "Afro Cuban", { "x..xx..xx..xx..x", "......xx......xx", "..x.......x.....", "x.x.x.xxx.x.x.xx", "x...x.x.x...x.x.", "xxxxxxxxxxxxxxxx" } },
+        { "Melenge", { "x.x.x.x.x.x.x.x.", ".....x.x.....x.x", "x..x....x..x....", "................", "................", "xxxxxxxxxxxxxxxx" } },
+        { "Samba Cansion", { "x.x.x.x.x.x.x.x.", ".....x.x.....x.x", "..xx......xx....", "................", "................", "xxxxxxxxxxxxxxxx" } },
     };
 
-    EXPECT_EQ (onSteps (grid[0]), "0 2 4 6 8 10 12 14 16 18 20 22 24 26 28 30");
-    EXPECT_EQ (onSteps (grid[1]), "6 7 14 15 22 23 30 31");
-    EXPECT_EQ (onSteps (grid[2]), "0 3 8 11 16 19 24 27");
-    EXPECT_EQ (onSteps (grid[3]), "");
-    EXPECT_EQ (onSteps (grid[4]), "0 3 6 10 12 16 19 22 26 28");
-    EXPECT_EQ (std::count (grid[5].begin(), grid[5].end(), true), 32);
-    EXPECT_EQ (p.stepCount, 32);
-    EXPECT_EQ (p.arpeggiator.getNumSteps(), 32);
-    EXPECT_EQ (p.rateIndex, 4);
-    EXPECT_TRUE (p.tripletMode);
-    EXPECT_TRUE (p.gridChanged);
+    for (int k = 0; k < 9; ++k)
+    {
+        SCOPED_TRACE (rhythms[k].name);
+        EXPECT_STREQ (SequencerWindow::builtInPatternNames[k], rhythms[k].name);
 
-    // The last one, and the table's two empty rows.
-    window.patternMenuItemChosen (TamborellPluginWindow::firstBuiltInPatternItem + 8); // Samba Cansion
-    EXPECT_EQ (onSteps (gridOf (p)[2]), "2 3 10 11 18 19 26 27");
-    EXPECT_EQ (onSteps (gridOf (p)[4]), "");
+        // A shorter pattern before, which the rhythm replaces with all 32 steps.
+        setGrid (p, [] (size_t r, size_t s) { return (r * 7 + s) % 3 == 0; });
+        p.setStepCount (12);
+        window.showProcessorGrid();
+
+        window.patternMenuItemChosen (TamborellPluginWindow::firstBuiltInPatternItem + k);
+
+        // The processor, the grid's cells and the count bar have it before any message is delivered.
+        for (size_t r = 0; r < 6; ++r)
+        {
+            juce::String expected, inProcessor, onScreen;
+
+            for (int s = 0; s < 32; ++s)
+            {
+                expected << juce::String::charToString (rhythms[k].rows[r][s % 16]);
+                inProcessor << (p.arpeggiator.grid[r][(size_t) s] ? "x" : ".");
+                onScreen << (window.sequencerWindow.rows[r][s]->getToggleState() ? "x" : ".");
+            }
+
+            EXPECT_EQ (inProcessor, expected) << "row " << r;
+            EXPECT_EQ (onScreen, expected) << "row " << r;
+        }
+
+        EXPECT_EQ (p.stepCount, 32);
+        EXPECT_EQ (p.arpeggiator.getNumSteps(), 32);
+        EXPECT_EQ (window.sequencerWindow.getNumSteps(), 32);
+        EXPECT_EQ (window.stepsWindow.getNumSteps(), 32);
+        EXPECT_TRUE (window.sequencerWindow.rows[0][31]->isVisible());
+        EXPECT_TRUE (window.stepsWindow.countButtons[31]->getToggleState());
+        EXPECT_EQ (p.rateIndex, 4);
+        EXPECT_TRUE (p.tripletMode);
+
+        // The grid's own change message, when it comes, agrees.
+        const auto loaded = gridOf (p);
+        deliverPendingMessages();
+        EXPECT_EQ (gridOf (p), loaded);
+    }
 }
 
 TEST_F (SequencerMenusTest, TheRandomizerQuantisesUnlockedKnobsAndLeavesMuteBypassAndLocksAlone)
