@@ -18,7 +18,9 @@ namespace
 
 juce::File TamborellPluginWindow::patternsFolder() const
 {
-    return processor->settings.getPresetsFolder().getChildFile ("Patterns");
+    // Without a data root there is no folder to list or save into.
+    const auto presets = processor->settings.getPresetsFolder();
+    return presets == juce::File() ? juce::File() : presets.getChildFile ("Patterns");
 }
 
 juce::Array<juce::File> TamborellPluginWindow::listPatternFiles (const juce::File& folder)
@@ -54,8 +56,9 @@ void TamborellPluginWindow::buildPatternMenu()
     // A snapshot: item i + 1 names the file that was listed under it, whatever happens on disk
     // before the menu is opened.
     userPatternNames.clear();
+    userPatternFiles = listPatternFiles (patternsFolder());
 
-    for (const auto& file : listPatternFiles (patternsFolder()))
+    for (const auto& file : userPatternFiles)
     {
         userPatternNames.add (file.getFileNameWithoutExtension());
         loadPattern.addItem (userPatternNames.size(), userPatternNames[userPatternNames.size() - 1]);
@@ -82,8 +85,9 @@ void TamborellPluginWindow::patternMenuItemChosen (int itemId)
     if (itemId >= 1 && itemId <= userPatternNames.size())
     {
         // A file that went away or doesn't read changes nothing; the window shows the processor
-        // as it is either way.
-        p.loadPatternFile (patternsFolder().getChildFile (userPatternNames[itemId - 1] + ".ptr").getFullPathName());
+        // as it is either way. The file is the one listed: rebuilt from its name, a name such as
+        // "~groove" would be read as a home folder.
+        p.loadPatternFile (userPatternFiles[itemId - 1].getFullPathName());
         announceGridChange();
         updateTempoMenu();
     }

@@ -116,6 +116,7 @@ public:
     vortel::VortelButton sequencerMenuButton, tempoValuesButton; // invisible, over the two labels
     juce::PopupMenu sequencerMenu, tempoMenu;
     juce::StringArray userPatternNames;                           // entry i is pattern menu item i + 1
+    juce::Array<juce::File> userPatternFiles;                     // the file listed under each
     std::array<bool, tamborell::numSteps> patternClipboard {};
     SetPatternNameWindow patternNameWindow;
 

@@ -249,6 +249,28 @@ TEST_F (SequencerMenusTest, SavingAsksBeforeReplacingAndShowsWhatItRefusesOrCoul
     EXPECT_EQ (juce::File ("~").findChildFiles (juce::File::findFiles, true, "evil*").size(), 0);
 }
 
+TEST_F (SequencerMenusTest, APatternNamedWithALeadingTildeLoadsBackFromThePatternsFolder)
+{
+    // A name like "~groove" is a plain file name here, not a home folder.
+    OpenEditor open;
+    auto& window = open.window();
+    auto& p = open.processor;
+
+    setGrid (p, [] (size_t r, size_t s) { return r == 3 && s % 5 == 0; });
+    p.setStepCount (20);
+    window.savePatternNamed ("~groove");
+    ASSERT_TRUE (juce::File (patternsFolder().getFullPathName() + "/~groove.ptr").existsAsFile());
+    const auto saved = gridOf (p);
+
+    setGrid (p, [] (size_t, size_t) { return false; });
+    p.setStepCount (32);
+    const auto id = window.userPatternNames.indexOf ("~groove") + 1;
+    ASSERT_GT (id, 0);
+    window.patternMenuItemChosen (id);
+    EXPECT_EQ (gridOf (p), saved);
+    EXPECT_EQ (p.stepCount, 20);
+}
+
 TEST_F (SequencerMenusTest, AWriteThatFailsIsShownAndNothingSaysItWasSaved)
 {
     RecordingMessageBoxes boxes;
