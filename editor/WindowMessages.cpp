@@ -54,6 +54,10 @@ void TamborellPluginWindow::actionListenerCallback (const juce::String& message)
 void TamborellPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     stepGridChanged (source);
+
+    // The processor announces an applied state, preset or paste, which bring their own tempo.
+    if (source == processor)
+        updateTempoMenu();
 }
 
 void TamborellPluginWindow::setAllLocked (bool shouldBeLocked)

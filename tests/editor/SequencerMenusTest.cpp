@@ -122,6 +122,16 @@ TEST_F (SequencerMenusTest, TheTempoMenuTicksTheProcessorsRateAndSetsItWithTheLa
     EXPECT_EQ (window.tempoLabel.getText(), "Tempo: 1/8");
     EXPECT_TRUE (tickedItems (window.tempoMenu).isEmpty());
 
+    // A state the host restores, or a preset, brings its tempo into the label and the tick as
+    // soon as the processor announces it.
+    auto state = p.createStateXml();
+    state->setAttribute ("CurrentRate", 5);
+    state->setAttribute ("StepperTriplet", 1);
+    ASSERT_TRUE (p.applyStateXml (state.get(), false));
+    deliverPendingMessages();
+    EXPECT_EQ (window.tempoLabel.getText(), "Tempo: 1/32T");
+    EXPECT_EQ (tickedItems (window.tempoMenu), juce::StringArray ("1/32T"));
+
     // The audio follows: triplet eighths are two thirds of an eighth long.
     window.tempoMenuItemChosen (105);
     open.processBlock ({});
