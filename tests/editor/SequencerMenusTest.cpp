@@ -447,6 +447,78 @@ TEST_F (SequencerMenusTest, RowActionsCoverAllThirtyTwoStepsAndTheGridHearsOfThe
     EXPECT_TRUE (p.gridChanged);
 }
 
+TEST_F (SequencerMenusTest, EveryChangeOfTheGridOrCountFromOutsideTheGridShowsInTheGridAndTheCountBar)
+{
+    OpenEditor open;
+    auto& window = open.window();
+    auto& p = open.processor;
+
+    // Documents of 16 steps with the claves on every third step, as a pattern file, a preset and
+    // the clipboard hold them.
+    const auto document = [&p]
+    {
+        auto state = p.createStateXml();
+
+        for (int s = 0; s < 32; ++s)
+            state->setAttribute ("ClavesStep" + juce::String (s), s % 3 == 0 ? 1 : 0);
+
+        state->setAttribute ("SequencerSteps", 16);
+        return state;
+    };
+
+    patternsFolder().createDirectory();
+    ASSERT_TRUE (document()->writeTo (patternsFolder().getChildFile ("Sixteen.ptr")));
+    const auto preset = juce::File ("~/sixteen.qmp");
+    ASSERT_TRUE (document()->writeTo (preset));
+    window.buildPatternMenu();
+
+    struct Case { const char* name; std::function<void()> change; int steps; };
+    const Case cases[] = {
+        { "pattern file", [&] { window.patternMenuItemChosen (window.userPatternNames.indexOf ("Sixteen") + 1); }, 16 },
+        { "built-in rhythm", [&] { window.patternMenuItemChosen (TamborellPluginWindow::firstBuiltInPatternItem + 3); }, 32 },
+        { "Randomize", [&] { window.randomizeButtons[2].triggerClick(); }, 32 },
+        { "Clear track", [&] { window.clearTrackButtons[5].triggerClick(); }, 32 },
+        { "Random Pattern", [&] { window.patternMenuItemChosen (TamborellPluginWindow::randomPatternItem); }, 32 },
+        { "Paste To", [&] { window.patternMenuItemChosen (TamborellPluginWindow::firstCopyFromItem + 0);
+                            window.patternMenuItemChosen (TamborellPluginWindow::firstPasteToItem + 1); }, 32 },
+        { "state", [&] { ASSERT_TRUE (p.applyStateXml (document().get(), false)); }, 16 },
+        { "preset", [&] { ASSERT_TRUE (p.loadPresetFile (preset)); }, 16 },
+        { "clipboard", [&] { juce::SystemClipboard::copyTextToClipboard (document()->toString());
+                             p.pasteStateFromClipboard(); }, 16 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setGrid (p, [] (size_t r, size_t s) { return (r + s) % 4 == 0; });
+        p.setStepCount (32);
+        window.showProcessorGrid();
+        const auto before = gridOf (p);
+
+        c.change();
+        deliverPendingMessages();
+
+        const auto after = gridOf (p);
+        EXPECT_NE (after, before);
+        EXPECT_EQ (p.stepCount, c.steps);
+
+        for (size_t r = 0; r < 6; ++r)
+            for (int s = 0; s < 32; ++s)
+                ASSERT_EQ (window.sequencerWindow.rows[r][s]->getToggleState(), after[r][(size_t) s]) << "row " << r << ", step " << s;
+
+        EXPECT_EQ (window.sequencerWindow.getNumSteps(), c.steps);
+        EXPECT_EQ (window.stepsWindow.getNumSteps(), c.steps);
+        EXPECT_EQ (window.sequencerWindow.rows[0][c.steps - 1]->isVisible(), true);
+        EXPECT_EQ (window.stepsWindow.countButtons[c.steps - 1]->getToggleState(), true);
+
+        if (c.steps < 32)
+        {
+            EXPECT_FALSE (window.sequencerWindow.rows[0][c.steps]->isVisible());
+            EXPECT_FALSE (window.stepsWindow.countButtons[c.steps]->getToggleState());
+        }
+    }
+}
+
 TEST_F (SequencerMenusTest, EachBuiltInRhythmFillsTwoBarsOfThirtyTwoStepsShowsThemAtOnceAndKeepsTheTempo)
 {
     OpenEditor open;
