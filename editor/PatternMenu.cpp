@@ -2,7 +2,6 @@
 // pattern file or a built-in rhythm, a random pattern, and copying one row onto another; and the
 // grid-row writes that the menu and the row buttons share.
 #include "TamborellPluginWindow.h"
-#include "BuiltInPatterns.h"
 #include "engine/PatternName.h"
 #include "engine/TamborellAudioProcessor.h"
 #include "presets/MessageBoxes.h"
@@ -19,7 +18,9 @@ namespace
 
 juce::File TamborellPluginWindow::patternsFolder() const
 {
-    return processor->settings.getPresetsFolder().getChildFile ("Patterns");
+    // Without a data root there is no folder to list or save into.
+    const auto presets = processor->settings.getPresetsFolder();
+    return presets == juce::File() ? juce::File() : presets.getChildFile ("Patterns");
 }
 
 juce::Array<juce::File> TamborellPluginWindow::listPatternFiles (const juce::File& folder)
@@ -55,15 +56,16 @@ void TamborellPluginWindow::buildPatternMenu()
     // A snapshot: item i + 1 names the file that was listed under it, whatever happens on disk
     // before the menu is opened.
     userPatternNames.clear();
+    userPatternFiles = listPatternFiles (patternsFolder());
 
-    for (const auto& file : listPatternFiles (patternsFolder()))
+    for (const auto& file : userPatternFiles)
     {
         userPatternNames.add (file.getFileNameWithoutExtension());
         loadPattern.addItem (userPatternNames.size(), userPatternNames[userPatternNames.size() - 1]);
     }
 
-    for (int k = 0; k < tamborell::numBuiltInPatterns; ++k)
-        builtIn.addItem (firstBuiltInPatternItem + k, tamborell::builtInPatterns()[(size_t) k].name);
+    for (int k = 0; k < SequencerWindow::numBuiltInPatterns; ++k)
+        builtIn.addItem (firstBuiltInPatternItem + k, SequencerWindow::builtInPatternNames[k]);
 
     sequencerMenu.clear();
     sequencerMenu.addItem (savePatternItem, TRANS ("Save Pattern"));
@@ -83,8 +85,9 @@ void TamborellPluginWindow::patternMenuItemChosen (int itemId)
     if (itemId >= 1 && itemId <= userPatternNames.size())
     {
         // A file that went away or doesn't read changes nothing; the window shows the processor
-        // as it is either way.
-        p.loadPatternFile (patternsFolder().getChildFile (userPatternNames[itemId - 1] + ".ptr").getFullPathName());
+        // as it is either way. The file is the one listed: rebuilt from its name, a name such as
+        // "~groove" would be read as a home folder.
+        p.loadPatternFile (userPatternFiles[itemId - 1].getFullPathName());
         announceGridChange();
         updateTempoMenu();
     }
@@ -115,17 +118,15 @@ void TamborellPluginWindow::patternMenuItemChosen (int itemId)
     {
         setGridRow (itemId - firstPasteToItem, patternClipboard);
     }
-    else if (juce::isPositiveAndBelow (itemId - firstBuiltInPatternItem, tamborell::numBuiltInPatterns))
+    else if (juce::isPositiveAndBelow (itemId - firstBuiltInPatternItem, SequencerWindow::numBuiltInPatterns))
     {
-        // A built-in rhythm is a bar of 16 steps played twice; the tempo stays as it is.
-        const auto& pattern = tamborell::builtInPatterns()[(size_t) (itemId - firstBuiltInPatternItem)];
-
-        for (size_t row = 0; row < (size_t) tamborell::numInstruments; ++row)
-            for (size_t step = 0; step < (size_t) tamborell::numSteps; ++step)
-                p.arpeggiator.grid[row][step] = pattern.isOn ((int) row, (int) step);
-
-        p.setStepCount (tamborell::numSteps);
-        announceGridChange();
+        // A built-in rhythm is a bar of 16 steps played twice; the tempo stays as it is. The
+        // processor takes the grid at once rather than when the grid's message arrives, so that
+        // a re-drawn random row announced meanwhile cannot put the old grid back on screen.
+        sequencerWindow.loadBuiltInPattern (itemId - firstBuiltInPatternItem);
+        copyGridToProcessor();
+        p.setStepCount (SequencerWindow::numColumns);
+        stepsWindow.setNumSteps (p.stepCount);
     }
 }
 

@@ -42,32 +42,37 @@ void TamborellPluginWindow::followPlayingStep()
     stepsWindow.showStep (processor->arpeggiator.currentStep.load (std::memory_order_relaxed));
 }
 
-void TamborellPluginWindow::stepGridChanged (juce::ChangeBroadcaster* source)
+void TamborellPluginWindow::copyGridToProcessor()
 {
     auto& sequencer = processor->arpeggiator;
 
-    if (source == &sequencerWindow)
+    // Every step the user switched, hidden ones too (a row action may have changed steps beyond
+    // the count), and only those: a state or re-draw that reached the processor meanwhile keeps
+    // the steps the user did not touch.
+    for (size_t row = 0; row < sequencer.grid.size(); ++row)
     {
-        // Every step the user switched, hidden ones too: a row action may have changed steps
-        // beyond the count.
-        for (size_t row = 0; row < sequencer.grid.size(); ++row)
+        for (size_t column = 0; column < (size_t) SequencerWindow::numColumns; ++column)
         {
-            for (size_t column = 0; column < (size_t) SequencerWindow::numColumns; ++column)
-            {
-                const bool on = sequencerWindow.rows[row].getUnchecked ((int) column)->getToggleState();
+            const bool on = sequencerWindow.rows[row].getUnchecked ((int) column)->getToggleState();
 
-                if (on != stepsShown[row][column])
-                {
-                    sequencer.grid[row][column] = on;
-                    stepsShown[row][column] = on;
-                }
+            if (on != stepsShown[row][column])
+            {
+                sequencer.grid[row][column] = on;
+                stepsShown[row][column] = on;
             }
         }
     }
+}
+
+void TamborellPluginWindow::stepGridChanged (juce::ChangeBroadcaster* source)
+{
+    if (source == &sequencerWindow)
+    {
+        copyGridToProcessor();
+    }
     else if (source == &stepsWindow)
     {
-        sequencer.setNumSteps (stepsWindow.getNumSteps());
-        processor->stepCount = sequencer.getNumSteps();
+        processor->setStepCount (stepsWindow.getNumSteps());
         sequencerWindow.setNumSteps (processor->stepCount);
     }
 

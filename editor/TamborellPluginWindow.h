@@ -82,6 +82,9 @@ public:
     /** Shows the processor's step grid and step count in both. */
     void showProcessorGrid();
 
+    /** Copies the grid's 6 x 32 toggle states into the processor's step grid. */
+    void copyGridToProcessor();
+
     /** Moves the step cursor to the step the sequencer plays. */
     void followPlayingStep();
 
@@ -135,6 +138,7 @@ public:
     vortel::VortelButton sequencerMenuButton, tempoValuesButton; // invisible, over the two labels
     juce::PopupMenu sequencerMenu, tempoMenu;
     juce::StringArray userPatternNames;                           // entry i is pattern menu item i + 1
+    juce::Array<juce::File> userPatternFiles;                     // the file listed under each
     std::array<bool, tamborell::numSteps> patternClipboard {};
     SetPatternNameWindow patternNameWindow;
 

@@ -61,6 +61,10 @@ void TamborellPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* sou
         loadPresetFromBox();
 
     stepGridChanged (source);
+
+    // The processor announces an applied state, preset or paste, which bring their own tempo.
+    if (source == processor)
+        updateTempoMenu();
 }
 
 void TamborellPluginWindow::setAllLocked (bool shouldBeLocked)

@@ -3,7 +3,6 @@
 // good and bad pattern files, built-in rhythms, copy and paste, the row buttons, the randomizer,
 // Solo and the pattern name window.
 #include "EditorFixture.h"
-#include "editor/BuiltInPatterns.h"
 #include "engine/SafeFile.h"
 #include "tests/RecordingMessageBoxes.h"
 #include <sys/stat.h>
@@ -122,6 +121,16 @@ TEST_F (SequencerMenusTest, TheTempoMenuTicksTheProcessorsRateAndSetsItWithTheLa
     window.updateTempoMenu();
     EXPECT_EQ (window.tempoLabel.getText(), "Tempo: 1/8");
     EXPECT_TRUE (tickedItems (window.tempoMenu).isEmpty());
+
+    // A state the host restores, or a preset, brings its tempo into the label and the tick as
+    // soon as the processor announces it.
+    auto state = p.createStateXml();
+    state->setAttribute ("CurrentRate", 5);
+    state->setAttribute ("StepperTriplet", 1);
+    ASSERT_TRUE (p.applyStateXml (state.get(), false));
+    deliverPendingMessages();
+    EXPECT_EQ (window.tempoLabel.getText(), "Tempo: 1/32T");
+    EXPECT_EQ (tickedItems (window.tempoMenu), juce::StringArray ("1/32T"));
 
     // The audio follows: triplet eighths are two thirds of an eighth long.
     window.tempoMenuItemChosen (105);
@@ -248,6 +257,28 @@ TEST_F (SequencerMenusTest, SavingAsksBeforeReplacingAndShowsWhatItRefusesOrCoul
 
     EXPECT_EQ (juce::File ("~").findChildFiles (juce::File::findFiles, true, "*.ptr").size(), 1);
     EXPECT_EQ (juce::File ("~").findChildFiles (juce::File::findFiles, true, "evil*").size(), 0);
+}
+
+TEST_F (SequencerMenusTest, APatternNamedWithALeadingTildeLoadsBackFromThePatternsFolder)
+{
+    // A name like "~groove" is a plain file name here, not a home folder.
+    OpenEditor open;
+    auto& window = open.window();
+    auto& p = open.processor;
+
+    setGrid (p, [] (size_t r, size_t s) { return r == 3 && s % 5 == 0; });
+    p.setStepCount (20);
+    window.savePatternNamed ("~groove");
+    ASSERT_TRUE (juce::File (patternsFolder().getFullPathName() + "/~groove.ptr").existsAsFile());
+    const auto saved = gridOf (p);
+
+    setGrid (p, [] (size_t, size_t) { return false; });
+    p.setStepCount (32);
+    const auto id = window.userPatternNames.indexOf ("~groove") + 1;
+    ASSERT_GT (id, 0);
+    window.patternMenuItemChosen (id);
+    EXPECT_EQ (gridOf (p), saved);
+    EXPECT_EQ (p.stepCount, 20);
 }
 
 TEST_F (SequencerMenusTest, AWriteThatFailsIsShownAndNothingSaysItWasSaved)
@@ -416,43 +447,142 @@ TEST_F (SequencerMenusTest, RowActionsCoverAllThirtyTwoStepsAndTheGridHearsOfThe
     EXPECT_TRUE (p.gridChanged);
 }
 
-TEST_F (SequencerMenusTest, ABuiltInRhythmFillsTwoBarsOfThirtyTwoStepsAndKeepsTheTempo)
+TEST_F (SequencerMenusTest, EveryChangeOfTheGridOrCountFromOutsideTheGridShowsInTheGridAndTheCountBar)
 {
     OpenEditor open;
     auto& window = open.window();
     auto& p = open.processor;
-    p.arpeggiator.setNumSteps (12);
-    p.stepCount = 12;
-    window.tempoMenuItemChosen (108);
 
-    window.patternMenuItemChosen (TamborellPluginWindow::firstBuiltInPatternItem + 0); // Rumba
-
-    const auto grid = gridOf (p);
-    const auto onSteps = [] (const std::array<bool, 32>& row)
+    // Documents of 16 steps with the claves on every third step, as a pattern file, a preset and
+    // the clipboard hold them.
+    const auto document = [&p]
     {
-        juce::StringArray on;
+        auto state = p.createStateXml();
+
         for (int s = 0; s < 32; ++s)
-            if (row[(size_t) s])
-                on.add (juce::String (s));
-        return on.joinIntoString (" ");
+            state->setAttribute ("ClavesStep" + juce::String (s), s % 3 == 0 ? 1 : 0);
+
+        state->setAttribute ("SequencerSteps", 16);
+        return state;
     };
 
-    EXPECT_EQ (onSteps (grid[0]), "0 2 4 6 8 10 12 14 16 18 20 22 24 26 28 30");
-    EXPECT_EQ (onSteps (grid[1]), "6 7 14 15 22 23 30 31");
-    EXPECT_EQ (onSteps (grid[2]), "0 3 8 11 16 19 24 27");
-    EXPECT_EQ (onSteps (grid[3]), "");
-    EXPECT_EQ (onSteps (grid[4]), "0 3 6 10 12 16 19 22 26 28");
-    EXPECT_EQ (std::count (grid[5].begin(), grid[5].end(), true), 32);
-    EXPECT_EQ (p.stepCount, 32);
-    EXPECT_EQ (p.arpeggiator.getNumSteps(), 32);
-    EXPECT_EQ (p.rateIndex, 4);
-    EXPECT_TRUE (p.tripletMode);
-    EXPECT_TRUE (p.gridChanged);
+    patternsFolder().createDirectory();
+    ASSERT_TRUE (document()->writeTo (patternsFolder().getChildFile ("Sixteen.ptr")));
+    const auto preset = juce::File ("~/sixteen.qmp");
+    ASSERT_TRUE (document()->writeTo (preset));
+    window.buildPatternMenu();
 
-    // The last one, and the table's two empty rows.
-    window.patternMenuItemChosen (TamborellPluginWindow::firstBuiltInPatternItem + 8); // Samba Cansion
-    EXPECT_EQ (onSteps (gridOf (p)[2]), "2 3 10 11 18 19 26 27");
-    EXPECT_EQ (onSteps (gridOf (p)[4]), "");
+    struct Case { const char* name; std::function<void()> change; int steps; };
+    const Case cases[] = {
+        { "pattern file", [&] { window.patternMenuItemChosen (window.userPatternNames.indexOf ("Sixteen") + 1); }, 16 },
+        { "built-in rhythm", [&] { window.patternMenuItemChosen (TamborellPluginWindow::firstBuiltInPatternItem + 3); }, 32 },
+        { "Randomize", [&] { window.randomizeButtons[2].triggerClick(); }, 32 },
+        { "Clear track", [&] { window.clearTrackButtons[5].triggerClick(); }, 32 },
+        { "Random Pattern", [&] { window.patternMenuItemChosen (TamborellPluginWindow::randomPatternItem); }, 32 },
+        { "Paste To", [&] { window.patternMenuItemChosen (TamborellPluginWindow::firstCopyFromItem + 0);
+                            window.patternMenuItemChosen (TamborellPluginWindow::firstPasteToItem + 1); }, 32 },
+        { "state", [&] { ASSERT_TRUE (p.applyStateXml (document().get(), false)); }, 16 },
+        { "preset", [&] { ASSERT_TRUE (p.loadPresetFile (preset)); }, 16 },
+        { "clipboard", [&] { juce::SystemClipboard::copyTextToClipboard (document()->toString());
+                             p.pasteStateFromClipboard(); }, 16 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setGrid (p, [] (size_t r, size_t s) { return (r + s) % 4 == 0; });
+        p.setStepCount (32);
+        window.showProcessorGrid();
+        const auto before = gridOf (p);
+
+        c.change();
+        deliverPendingMessages();
+
+        const auto after = gridOf (p);
+        EXPECT_NE (after, before);
+        EXPECT_EQ (p.stepCount, c.steps);
+
+        for (size_t r = 0; r < 6; ++r)
+            for (int s = 0; s < 32; ++s)
+                ASSERT_EQ (window.sequencerWindow.rows[r][s]->getToggleState(), after[r][(size_t) s]) << "row " << r << ", step " << s;
+
+        EXPECT_EQ (window.sequencerWindow.getNumSteps(), c.steps);
+        EXPECT_EQ (window.stepsWindow.getNumSteps(), c.steps);
+        EXPECT_EQ (window.sequencerWindow.rows[0][c.steps - 1]->isVisible(), true);
+        EXPECT_EQ (window.stepsWindow.countButtons[c.steps - 1]->getToggleState(), true);
+
+        if (c.steps < 32)
+        {
+            EXPECT_FALSE (window.sequencerWindow.rows[0][c.steps]->isVisible());
+            EXPECT_FALSE (window.stepsWindow.countButtons[c.steps]->getToggleState());
+        }
+    }
+}
+
+TEST_F (SequencerMenusTest, EachBuiltInRhythmFillsTwoBarsOfThirtyTwoStepsShowsThemAtOnceAndKeepsTheTempo)
+{
+    OpenEditor open;
+    auto& window = open.window();
+    auto& p = open.processor;
+    window.tempoMenuItemChosen (108);
+
+    // The nine rhythms written out a second time, one bar each, "x" for a hit: bass drum, conga
+    // low, conga high, bongo, claves, maracas.
+    struct Rhythm { const char* name; const char* rows[6]; };
+    const Rhythm rhythms[] = {
+        { "Rumba", { "x.x.x.x.x.x.x.x.", "......xx......xx", "x..x....x..x....", "................", "x..x..x...x.x...", "xxxxxxxxxxxxxxxx" } },
+        { "Beguine", { "x...x.x.x...x.x.", "x...x.x.x...x.x.", ".x.x.x.x.x.x.x.x", "................", "x..x..x...x.x...", "xxxxxxxxxxxxxxxx" } },
+        { "Samba", { "x.x.x.x.x.x.x.x.", "....x.......x...", "x.x....x.x.x....", "................", "x...x.x.x...x.x.", "xxxxxxxxxxxxxxxx" } },
+        { "Mambo", { "x...x...x...x...", "......xx......xx", "..x.......x.....", "x.x.x.x.x.x.x.x.", "x...x.x.x...x.x.", "xxxxxxxxxxxxxxxx" } },
+        { "Chacha", { "x.x.x.x.x.x.x.x.", "x...x.x.x...x.x.", "..xx......xx....", "x.x.xxx.x.x.xxx.", "x..x..x...x.x...", "xxxxxxxxxxxxxxxx" } },
+        { "Guaracha", { "x...x.x.x...x.x.", "......xx......xx", "..x.......x.....", "x.x.xx.xx.x.xx.x", "x...x.x.x...x.x.", "xxxxxxxxxxxxxxxx" } },
+        { "Afro Cuban", { "x..xx..xx..xx..x", "......xx......xx", "..x.......x.....", "x.x.x.xxx.x.x.xx", "x...x.x.x...x.x.", "xxxxxxxxxxxxxxxx" } },
+        { "Melenge", { "x.x.x.x.x.x.x.x.", ".....x.x.....x.x", "x..x....x..x....", "................", "................", "xxxxxxxxxxxxxxxx" } },
+        { "Samba Cansion", { "x.x.x.x.x.x.x.x.", ".....x.x.....x.x", "..xx......xx....", "................", "................", "xxxxxxxxxxxxxxxx" } },
+    };
+
+    for (int k = 0; k < 9; ++k)
+    {
+        SCOPED_TRACE (rhythms[k].name);
+        EXPECT_STREQ (SequencerWindow::builtInPatternNames[k], rhythms[k].name);
+
+        // A shorter pattern before, which the rhythm replaces with all 32 steps.
+        setGrid (p, [] (size_t r, size_t s) { return (r * 7 + s) % 3 == 0; });
+        p.setStepCount (12);
+        window.showProcessorGrid();
+
+        window.patternMenuItemChosen (TamborellPluginWindow::firstBuiltInPatternItem + k);
+
+        // The processor, the grid's cells and the count bar have it before any message is delivered.
+        for (size_t r = 0; r < 6; ++r)
+        {
+            juce::String expected, inProcessor, onScreen;
+
+            for (int s = 0; s < 32; ++s)
+            {
+                expected << juce::String::charToString (rhythms[k].rows[r][s % 16]);
+                inProcessor << (p.arpeggiator.grid[r][(size_t) s] ? "x" : ".");
+                onScreen << (window.sequencerWindow.rows[r][s]->getToggleState() ? "x" : ".");
+            }
+
+            EXPECT_EQ (inProcessor, expected) << "row " << r;
+            EXPECT_EQ (onScreen, expected) << "row " << r;
+        }
+
+        EXPECT_EQ (p.stepCount, 32);
+        EXPECT_EQ (p.arpeggiator.getNumSteps(), 32);
+        EXPECT_EQ (window.sequencerWindow.getNumSteps(), 32);
+        EXPECT_EQ (window.stepsWindow.getNumSteps(), 32);
+        EXPECT_TRUE (window.sequencerWindow.rows[0][31]->isVisible());
+        EXPECT_TRUE (window.stepsWindow.countButtons[31]->getToggleState());
+        EXPECT_EQ (p.rateIndex, 4);
+        EXPECT_TRUE (p.tripletMode);
+
+        // The grid's own change message, when it comes, agrees.
+        const auto loaded = gridOf (p);
+        deliverPendingMessages();
+        EXPECT_EQ (gridOf (p), loaded);
+    }
 }
 
 TEST_F (SequencerMenusTest, TheRandomizerQuantisesUnlockedKnobsAndLeavesMuteBypassAndLocksAlone)

@@ -453,6 +453,88 @@ namespace
         EXPECT_LT (differingShare (afterCancel, driver.screenshot ("closed"), toScreen (driver.getMapping(), { 342.0f, 238.0f, 230.0f, 108.0f })), 0.02);
     }
 
+    TEST_P (SequencerMenusGuiTest, LoadingASixteenStepPatternShowsSixteenColumnsWithItsCellsAndSixteenNumbersLit)
+    {
+        // A pattern the default one is far from: the bongo on every third step, the claves on
+        // the last, everything else off, 16 steps. Written before the editor lists the folder.
+        const auto inPattern = [] (int row, int step) { return (row == 3 && step % 3 == 0) || (row == clavesRow && step == 15); };
+        juce::XmlElement pattern ("Pattern");
+
+        for (int s = 0; s < 32; ++s)
+            for (int r = 0; r < numInstruments; ++r)
+                pattern.setAttribute (juce::String (rowKeys[r]) + "Step" + juce::String (s), inPattern (r, s) ? 1 : 0);
+
+        pattern.setAttribute ("SequencerSteps", 16);
+        pattern.setAttribute ("StepperTriplet", 0);
+        pattern.setAttribute ("CurrentRate", 3);
+        ASSERT_TRUE (patternsFolder().createDirectory());
+        ASSERT_TRUE (pattern.writeTo (patternsFolder().getChildFile ("Sixteen.ptr")));
+
+        ASSERT_TRUE (loadAndOpen());
+        ASSERT_TRUE (choosePatternSubItem (loadPatternRow, 0, "load-sixteen")) << "\"Sixteen\" never highlighted";
+        GuiDriver::pump (300);
+        const auto shot = driver.screenshot ("sixteen-loaded");
+        const auto& mapping = driver.getMapping();
+
+        // How far a design area of the screen is from a skin picture drawn there: the mean of the
+        // largest channel difference over the picture's opaque pixels.
+        const auto distance = [&] (juce::Rectangle<int> area, const juce::Image& picture, juce::Point<int> origin)
+        {
+            double sum = 0.0;
+            int counted = 0;
+
+            for (int y = 0; y < area.getHeight(); ++y)
+                for (int x = 0; x < area.getWidth(); ++x)
+                    if (const auto expected = picture.getPixelAt (origin.x + x, origin.y + y); expected.getAlpha() == 255)
+                    {
+                        sum += channelDistance (expected, shot.atDesign (mapping, area.getPosition().toFloat() + juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f)));
+                        ++counted;
+                    }
+
+            return counted == 0 ? 1000.0 : sum / counted;
+        };
+
+        const auto skin = [] (const juce::String& name) { return juce::PNGImageFormat::loadFrom (juce::File (TAMBORELL_SKIN_DIR).getChildFile (name)); };
+        const auto background = skin ("00-background.png");
+        const auto see = "; see " + shot.file.getFullPathName();
+
+        for (int column = 0; column < 32; ++column)
+        {
+            const auto set = juce::String (column % 8 >= 4 ? "b" : "a");
+            const auto on = skin ("step-" + set + "-on.png"), off = skin ("step-" + set + "-off.png");
+
+            for (int row = 0; row < numInstruments; ++row)
+            {
+                const juce::Rectangle<int> cell (150 + 20 * column, 532 - 20 * row, 19, 19);
+
+                if (column < 16)
+                {
+                    const auto& expected = inPattern (row, column) ? on : off;
+                    const auto& other = inPattern (row, column) ? off : on;
+                    EXPECT_LT (distance (cell, expected, {}), 4.0) << "row " << row << ", column " << column << see;
+                    EXPECT_GT (distance (cell, other, {}), 20.0) << "row " << row << ", column " << column << see;
+                }
+                else
+                {
+                    // A hidden column shows the skin's empty socket.
+                    EXPECT_LT (distance (cell, background, cell.getPosition()), 4.0) << "row " << row << ", column " << column << see;
+                }
+            }
+
+            // The numbers 1 to 16 lit, the rest dark, judged inside the cursor's frame.
+            const auto number = juce::String (column + 1).paddedLeft ('0', 2);
+            const juce::Rectangle<int> count (150 + 20 * column + 5, 417, 9, 8);
+            const auto lit = distance (count, skin ("count-" + number + "-on.png"), { 5, 4 });
+            const auto dark = distance (count, skin ("count-" + number + "-off.png"), { 5, 4 });
+            EXPECT_EQ (lit < dark, column < 16) << "number " << column + 1 << see;
+        }
+
+        const auto state = stateOf (*plugin);
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (state->getIntAttribute ("SequencerSteps"), 16);
+        EXPECT_EQ (gridRow (*state, 3), "x..x..x..x..x..x..x..x..x..x..x.");
+    }
+
     TEST_P (SequencerMenusGuiTest, CopyFromTheBassDrumAndPasteToTheClavesMakesTheRowsMatch)
     {
         ASSERT_TRUE (loadAndOpen());
