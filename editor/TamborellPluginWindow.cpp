@@ -20,6 +20,7 @@ TamborellPluginWindow::TamborellPluginWindow (TamborellAudioProcessor& p, Tambor
     loadTopBarImages();
     buildTopBar();
     buildSequencerSection();
+    buildNotifications();
 
     startTimer (refreshTimer, juce::jmax (10, processor->guiRefreshMs));
 

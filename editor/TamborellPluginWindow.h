@@ -12,6 +12,8 @@
 #include "ui_kit/VortelKnob.h"
 #include "ui_kit/VortelTopBox.h"
 #include "engine/Instrument.h"
+#include "notifications/NotificationWindow.h"
+#include "notifications/VortelTopNotificationAmount.h"
 #include <juce_opengl/juce_opengl.h>
 #include <array>
 
@@ -83,6 +85,30 @@ public:
 
     /** Answers the grid's, the bar's and the processor's change messages. */
     void stepGridChanged (juce::ChangeBroadcaster* source);
+
+    //==============================================================================
+    // Update notifications: the list overlay, and the unread-count badge and the click place of
+    // the top bar's notifications button.
+
+    /** Places the badge with the processor's unread count, the click place and the overlay's
+        anchor, and adds the hidden overlay. */
+    void buildNotifications();
+
+    /** Fills the list from the processor's newest notices (or a row saying why there are none),
+        shows it and clears the badge. */
+    void showNotifications();
+
+    static constexpr int notificationsButtonX = 809, notificationsButtonY = 25, notificationsButtonSize = 20;
+
+    struct ClickArea : public juce::Component
+    {
+        void mouseDown (const juce::MouseEvent&) override { if (onClick != nullptr) onClick(); }
+        std::function<void()> onClick;
+    };
+
+    ClickArea notificationsClickArea;
+    vortel::VortelTopNotificationAmount notificationBadge;
+    vortel::NotificationWindow notificationWindow;
 
     //==============================================================================
     vortel::LoadingOverlay loadingOverlay;
