@@ -17,9 +17,13 @@ void TamborellPluginWindow::buildNotifications()
     notificationBadge.count = processor->notifications.newCount;
     notificationBadge.repaint();
 
-    addChildComponent (notificationWindow, -1);
-    notificationWindow.setBounds (getLocalBounds());
-    notificationWindow.setAnchor (notificationsButtonX + 19, notificationsButtonY + 3);
+    // Added once: a skin rebuild builds the top bar again, but the overlay keeps its place.
+    if (notificationWindow.getParentComponent() != this)
+    {
+        addChildComponent (notificationWindow, -1);
+        notificationWindow.setBounds (getLocalBounds());
+        notificationWindow.setAnchor (notificationsButtonX + 19, notificationsButtonY + 3);
+    }
 }
 
 void TamborellPluginWindow::showNotifications()

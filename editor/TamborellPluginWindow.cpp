@@ -134,6 +134,7 @@ void TamborellPluginWindow::skinImagesRebuilt()
 
     buildTopBar();
     buildSequencerSection();
+    buildNotifications();
 
     loadingOverlay.stopTimer();
     loadingOverlay.setVisible (false);

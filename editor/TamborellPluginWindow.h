@@ -90,8 +90,8 @@ public:
     // Update notifications: the list overlay, and the unread-count badge and the click place of
     // the top bar's notifications button.
 
-    /** Places the badge with the processor's unread count, the click place and the overlay's
-        anchor, and adds the hidden overlay. */
+    /** Places the badge with the processor's unread count and the click place above the top bar,
+        and adds the hidden overlay; again after each skin rebuild, which builds the top bar anew. */
     void buildNotifications();
 
     /** Fills the list from the processor's newest notices (or a row saying why there are none),

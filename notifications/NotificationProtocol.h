@@ -38,8 +38,9 @@ namespace vortel::notification
     inline constexpr const char* siteAddress = tamborell::identity::url;
     inline constexpr const char* accountPath = "/account/?source=pni";
 
-    /** Set (to anything) in a program's environment, this keeps every instance it loads from
-        going online, whatever the switch says: for build machines and tests. */
+    /** Set (to anything) in a program's environment, this keeps every instance it loads
+        offline, whatever the switch says: a fresh cache is still shown, but nothing is fetched.
+        For build machines and tests. */
     inline constexpr const char* offEnvironmentVariable = "QUILLMERE_NO_NOTIFICATIONS";
 
     /** The key of the maker-wide switch that the options menu, the start check and the list share. */

@@ -40,7 +40,7 @@ namespace vortel
         addNotificationBatch ({});
         settings.loadProductSettings();
 
-        if (! areSwitchedOn() || std::getenv (notification::offEnvironmentVariable) != nullptr)
+        if (! areSwitchedOn())
             return;
 
         // Fixed here, so that the thread never uses the settings store.
@@ -58,7 +58,8 @@ namespace vortel
                 readNotificationFile();
         }
 
-        startThread();
+        if (std::getenv (notification::offEnvironmentVariable) == nullptr)
+            startThread();
     }
 
     void PluginNotifications::run()

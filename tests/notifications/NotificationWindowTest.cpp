@@ -205,6 +205,14 @@ TEST_F (WindowNotifications, BadgeShowsTheUnreadNoticeUntilTheListIsOpened)
     EXPECT_LT (image.getPixelAt (100, 300).getBrightness(), closed.getPixelAt (100, 300).getBrightness() + 0.001f);
     EXPECT_GT (image.getPixelAt (700, 110).getBrightness(), 0.75f);
 
+    // A skin rebuild builds the top bar again; the badge stays above it, with the count read anew.
+    open.processor.notifications.newCount = 1;
+    window.skinImagesRebuilt();
+    EXPECT_GT (window.getIndexOfChildComponent (&window.notificationBadge), window.getIndexOfChildComponent (&window.background));
+    EXPECT_GT (window.getIndexOfChildComponent (&window.notificationsClickArea), window.getIndexOfChildComponent (&window.background));
+    EXPECT_EQ (window.notificationBadge.count, 1);
+    EXPECT_LT (window.getIndexOfChildComponent (&window.notificationWindow), window.getIndexOfChildComponent (&window.loadingOverlay));
+
     // A press on the overlay outside the rows closes it.
     window.notificationWindow.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 100.0f, 300.0f }, {}, 1.0f,
                                                            0.0f, 0.0f, 0.0f, 0.0f, &window.notificationWindow, &window.notificationWindow,

@@ -315,7 +315,9 @@ TEST_F (NotificationDownloads, NoServerAndAnInsecureBaseLeaveEverythingAsItWas)
 TEST_F (NotificationDownloads, SwitchedOffMeansNoRequestAndNoCache)
 {
     LoopbackServer server (answer (200, "OK", document ("1.8.0")));
-    ASSERT_TRUE (VortelSettings().writeCompanyInt (notification::switchKey, 0));
+
+    // The key the options menu's tick reads is the one that switches the download off.
+    ASSERT_TRUE (VortelSettings().writeCompanyInt ("QM-pn1", 0));
 
     {
         PluginNotifications notifications ("Tamborell", server.address(), quickLimits());
@@ -324,19 +326,25 @@ TEST_F (NotificationDownloads, SwitchedOffMeansNoRequestAndNoCache)
         EXPECT_EQ (notifications.getNumNotifications(), 0);
     }
 
-    // The environment's switch holds even where the settings say on.
-    ASSERT_TRUE (VortelSettings().writeCompanyInt (notification::switchKey, 1));
+    juce::Thread::sleep (200);
+    EXPECT_TRUE (server.requests().empty());
+    EXPECT_FALSE (cacheFile().exists());
+
+    // The environment's switch keeps an instance offline even where the settings say on; a
+    // fresh cache is still shown.
+    ASSERT_TRUE (VortelSettings().writeCompanyInt ("QM-pn1", 1));
+    ASSERT_TRUE (tamborell::replaceFileAtomically (cacheFile(), oldCache));
     setenv (notification::offEnvironmentVariable, "1", 1);
 
     {
         PluginNotifications notifications ("Tamborell", server.address(), quickLimits());
         notifications.checkAndStart();
         EXPECT_FALSE (notifications.isThreadRunning());
+        EXPECT_EQ (notifications.getNumNotifications(), 1);
     }
 
     juce::Thread::sleep (200);
     EXPECT_TRUE (server.requests().empty());
-    EXPECT_FALSE (cacheFile().exists());
 }
 
 TEST_F (NotificationDownloads, AFreshCacheIsReadAtStartAndAStaleOneIsNot)
