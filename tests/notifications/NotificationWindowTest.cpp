@@ -3,6 +3,7 @@
 #include "editor/TamborellPluginWindow.h"
 #include "engine/VortelSettings.h"
 #include "notifications/NotificationProtocol.h"
+#include "platform/WebPage.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/MessagePump.h"
 #include <gtest/gtest.h>
@@ -117,6 +118,13 @@ TEST (NotificationWindow, TagsChooseIconsAndOnlyRealLinksOpen)
     EXPECT_EQ (opened, juce::StringArray (updateNotice.link));
     EXPECT_EQ (list.entries[0]->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
     EXPECT_EQ (list.entries[1]->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+}
+
+TEST (NotificationWindow, OnlyHttpsPagesAreHandedToTheBrowser)
+{
+    for (const auto* address : { "http://www.quillmere.com/account/", "file:///etc/passwd", "javascript:alert(1)",
+                                 "https://www.quillmere.com/a b", "https://x/\n--help", "", "#" })
+        EXPECT_FALSE (tamborell::platform::openWebPage (address)) << address;
 }
 
 TEST (NotificationWindow, BadgeDrawsNothingAtZeroAndItsCountOtherwise)
