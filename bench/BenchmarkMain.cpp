@@ -12,6 +12,7 @@ int main (int argc, char** argv)
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
+    setenv ("QUILLMERE_NO_NOTIFICATIONS", "1", 1); // no processor built here goes online
 
     int result = 0;
 

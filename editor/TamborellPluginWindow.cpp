@@ -20,6 +20,7 @@ TamborellPluginWindow::TamborellPluginWindow (TamborellAudioProcessor& p, Tambor
     loadTopBarImages();
     buildTopBar();
     buildSequencerSection();
+    buildNotifications();
 
     startTimer (refreshTimer, juce::jmax (10, processor->guiRefreshMs));
 
@@ -150,6 +151,7 @@ void TamborellPluginWindow::skinImagesRebuilt()
 
     buildTopBar();
     buildSequencerSection();
+    buildNotifications();
 
     loadingOverlay.stopTimer();
     loadingOverlay.setVisible (false);

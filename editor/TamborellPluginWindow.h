@@ -16,6 +16,8 @@
 #include "SetPatternNameWindow.h"
 #include "presets/ComboboxSubmenu.h"
 #include "engine/Instrument.h"
+#include "notifications/NotificationWindow.h"
+#include "notifications/VortelTopNotificationAmount.h"
 #include <juce_opengl/juce_opengl.h>
 #include <array>
 
@@ -109,6 +111,30 @@ public:
 
     AboutWindow aboutWindow;
     SettingsWindow settingsWindow;
+
+    //==============================================================================
+    // Update notifications: the list overlay, and the unread-count badge and the click place of
+    // the top bar's notifications button.
+
+    /** Places the badge with the processor's unread count and the click place above the top bar,
+        and adds the hidden overlay; again after each skin rebuild, which builds the top bar anew. */
+    void buildNotifications();
+
+    /** Fills the list from the processor's newest notices (or a row saying why there are none),
+        shows it and clears the badge. */
+    void showNotifications();
+
+    static constexpr int notificationsButtonX = 809, notificationsButtonY = 25, notificationsButtonSize = 20;
+
+    struct ClickArea : public juce::Component
+    {
+        void mouseDown (const juce::MouseEvent&) override { if (onClick != nullptr) onClick(); }
+        std::function<void()> onClick;
+    };
+
+    ClickArea notificationsClickArea;
+    vortel::VortelTopNotificationAmount notificationBadge;
+    vortel::NotificationWindow notificationWindow;
 
     //==============================================================================
     vortel::LoadingOverlay loadingOverlay;

@@ -118,6 +118,8 @@ TamborellAudioProcessor::TamborellAudioProcessor()
     midiLearn.loadFile();
 
     loadInitPreset();
+
+    notifications.checkAndStart();
 }
 
 TamborellAudioProcessor::~TamborellAudioProcessor()

@@ -15,6 +15,7 @@
 #include "VortelParameterBase.h"
 #include "VortelProcessor.h"
 #include "VortelSettings.h"
+#include "notifications/PluginNotifications.h"
 #include "ui_kit/SharedData.h"
 #include "ui_kit/VortelLookAndFeel.h"
 #include <map>
@@ -215,6 +216,9 @@ public:
     MidiLearnMap midiLearn { *this };
     std::unique_ptr<vortel::VortelLookAndFeel> lookAndFeel; // for the editor and its menus
     std::shared_ptr<SharedData> sharedData { SharedData::getInstance() };
+
+    // The update-notification download; checked once, at the end of construction.
+    vortel::PluginNotifications notifications { vortel::notification::productIdentifier };
 
     /** The longest stretch rendered in one go; longer host blocks are split. */
     static constexpr int maxChunkSize = 2048;

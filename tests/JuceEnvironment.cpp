@@ -1,5 +1,6 @@
 // Every unit test runs in a fresh temporary HOME, with JUCE's message manager alive as
-// inside a host, so that nothing touches a user's own files.
+// inside a host, so that nothing touches a user's own files, and with update notifications kept
+// offline.
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <cstdlib>
@@ -16,6 +17,7 @@ namespace
             setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
             setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
             setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
+            setenv ("QUILLMERE_NO_NOTIFICATIONS", "1", 1); // no processor built here goes online
             initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         }
 

@@ -17,6 +17,7 @@ namespace tamborell::testhost
         setenv ("XDG_DATA_HOME", (path / ".local/share").c_str(), 1);
         setenv ("XDG_CACHE_HOME", (path / ".cache").c_str(), 1);
         setenv ("XDG_STATE_HOME", (path / ".local/state").c_str(), 1);
+        setenv ("QUILLMERE_NO_NOTIFICATIONS", "1", 1); // no plug-in loaded here goes online
     }
 
     TemporaryHome::~TemporaryHome()

@@ -10,7 +10,8 @@ namespace tamborell::testhost
     class TemporaryHome
     {
     public:
-        /** Makes a new folder named after the prefix and points HOME and the XDG folders into it. */
+        /** Makes a new folder named after the prefix and points HOME and the XDG folders into it;
+            the update notifications of plug-ins loaded from here on stay offline. */
         explicit TemporaryHome (const std::string& prefix);
 
         /** Deletes the folder and everything in it. */

@@ -8,6 +8,7 @@ export HOME="$scan_home"
 export XDG_CONFIG_HOME="$scan_home/.config"
 export XDG_CACHE_HOME="$scan_home/.cache"
 export XDG_DATA_HOME="$scan_home/.local/share"
+export QUILLMERE_NO_NOTIFICATIONS=1
 export XDG_RUNTIME_DIR="$scan_home/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
