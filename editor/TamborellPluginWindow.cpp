@@ -23,6 +23,8 @@ TamborellPluginWindow::TamborellPluginWindow (TamborellAudioProcessor& p, Tambor
 
     startTimer (refreshTimer, juce::jmax (10, processor->guiRefreshMs));
 
+    buildPresetBrowser();
+
     // The veil of a skin rebuild covers everything, and stays above the controls' bubbles.
     addChildComponent (loadingOverlay, -1);
     loadingOverlay.setBounds (getLocalBounds());

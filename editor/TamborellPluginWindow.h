@@ -7,6 +7,7 @@
 
 #include "SequencerWindow.h"
 #include "StepsWindow.h"
+#include "presets/PresetBrowser.h"
 #include "ui_kit/LoadingOverlay.h"
 #include "ui_kit/VortelButton.h"
 #include "ui_kit/VortelKnob.h"
@@ -83,6 +84,21 @@ public:
 
     /** Answers the grid's, the bar's and the processor's change messages. */
     void stepGridChanged (juce::ChangeBroadcaster* source);
+
+    //==============================================================================
+    // The preset browser, a hidden overlay over the whole window until it is opened.
+
+    /** Adds the browser hidden, with its panel size and the folders it leaves out. */
+    void buildPresetBrowser();
+
+    /** Opens the browser on the processor's current preset; a preset chosen there is loaded. */
+    void showPresetBrowser();
+    void closePresetBrowser();
+
+    /** Loads the preset chosen in the browser and shows its values in the controls. */
+    void loadPresetFromBrowser();
+
+    vortel::PresetBrowser presetBrowser;
 
     //==============================================================================
     vortel::LoadingOverlay loadingOverlay;
