@@ -96,6 +96,11 @@ namespace tamborell::gui
             mapping = DesignMapping::forEditor (*bounds);
     }
 
+    void GuiDriver::follow (const testhost::EditorBounds& bounds)
+    {
+        mapping = DesignMapping::forEditor (bounds);
+    }
+
     //==============================================================================
     void GuiDriver::moveTo (juce::Point<float> designPoint)
     {

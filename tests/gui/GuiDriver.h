@@ -52,6 +52,7 @@ namespace tamborell::gui
         /** Follows an editor's window: later design coordinates are mapped through it. Call again
             after the window moved or changed size. */
         void follow (testhost::HostedPlugin&);
+        void follow (const testhost::EditorBounds&);
         const DesignMapping& getMapping() const noexcept   { return mapping; }
         juce::Point<int> toScreen (juce::Point<float> designPoint) const { return mapping.toScreen (designPoint); }
 
