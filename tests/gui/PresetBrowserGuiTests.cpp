@@ -59,9 +59,10 @@ namespace
         juce::File presetsRoot() const { return VortelSettings().getPresetsFolder(); }
 
         /** Saves the processor's sound with the bass drum at the given volume as a preset. */
-        juce::File savePreset (const juce::String& relativePath, float bassDrumVolume, int rating)
+        juce::File savePreset (const juce::String& relativePath, float bassDrumVolume, int rating, int steps = 32)
         {
             processor.getParameters()[bassDrumVolumeIndex]->setValueNotifyingHost (bassDrumVolume);
+            processor.arpeggiator.setNumSteps (steps);
             const auto file = presetsRoot().getChildFile (relativePath);
             file.getParentDirectory().createDirectory();
             EXPECT_EQ (processor.savePresetFile (file), juce::String());
@@ -207,14 +208,26 @@ TEST (PresetBrowserGui, StarClickWritesTheFavouritesAndChangesNeitherSoundNorSel
     // The Favorites bank now counts and lists it.
     EXPECT_EQ (w.browser().lists.bankRows[1].name, "Favorites");
     EXPECT_EQ (w.browser().lists.bankRows[1].count, 1);
+
+    // A favourites file the user made read-only is left alone, and the title bar says so.
+    ASSERT_TRUE (favourites.setReadOnly (true));
+    const auto kept = favourites.loadFileAsString();
+    w.driver.click (starOfRow (0));
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return ! w.browser().statusLabel.getText().endsWith (" presets"); }));
+    EXPECT_FALSE (w.browser().library.getPresets()[0].isFavorite);
+    EXPECT_EQ (favourites.loadFileAsString(), kept);
+    w.driver.screenshot ("favourites-read-only");
+    favourites.setReadOnly (false);
 }
 
 TEST (PresetBrowserGui, ClickingAPresetsNameLoadsItAndItsSoundFollows)
 {
     BrowserWindow w;
     const auto loud = w.savePreset ("User/Hits/Loud.qmp", 1.0f, 2);
-    const auto quiet = w.savePreset ("User/Hits/Quiet.qmp", 0.0f, 4);
+    const auto quiet = w.savePreset ("User/Hits/Quiet.qmp", 0.0f, 4, 16);
     ASSERT_TRUE (w.processor.loadPresetFile (loud));
+    GuiDriver::pump (200);
+    ASSERT_EQ (w.window().stepsWindow.getNumSteps(), 32);
     const auto loudPeak = w.bassDrumPeak();
     ASSERT_GT (loudPeak, 0.05f);
 
@@ -226,6 +239,9 @@ TEST (PresetBrowserGui, ClickingAPresetsNameLoadsItAndItsSoundFollows)
     EXPECT_LT (w.bassDrumPeak(), loudPeak * 0.05f);
     EXPECT_EQ (w.browser().lists.selectedRow, 1);
     EXPECT_TRUE (w.browser().isVisible()); // the browser stays open until it is closed
+
+    // The step-count bar follows the preset's count.
+    EXPECT_TRUE (GuiDriver::waitUntil ([&] { return w.window().stepsWindow.getNumSteps() == 16; }));
     w.driver.screenshot ("quiet-chosen");
 }
 
