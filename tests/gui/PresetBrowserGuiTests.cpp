@@ -276,6 +276,12 @@ TEST (PresetBrowserGui, RatingTitleClickedTwiceSortsUpThenDownAndTheTitleBarWork
     EXPECT_EQ (w.shownNames(), juce::StringArray ({ "Conga", "Conga Deep" }));
     w.driver.screenshot ("search-conga");
 
+    // Escape in the search box clears the search and leaves the browser open.
+    w.driver.key ("Escape");
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return w.browser().lists.searchText.isEmpty(); }));
+    EXPECT_TRUE (w.browser().isVisible());
+    EXPECT_EQ (w.shownNames().size(), 4);
+
     // The dark-mode switch in the title bar repaints the whole panel, and back.
     const juce::Point<float> darkModeSwitch { 833.0f, 63.0f }, panelPoint { 60.0f, 535.0f };
     w.driver.click (darkModeSwitch);
@@ -290,4 +296,22 @@ TEST (PresetBrowserGui, RatingTitleClickedTwiceSortsUpThenDownAndTheTitleBarWork
     // A click outside the panel closes it.
     w.driver.click ({ 16.0f, 300.0f });
     ASSERT_TRUE (GuiDriver::waitUntil ([&] { return ! w.browser().isVisible(); }));
+}
+
+TEST (PresetBrowserGui, SeparatorDraggedFarLeftStopsAtTheMinimumAndTheNeighbourTakesTheRest)
+{
+    BrowserWindow w;
+    w.savePreset ("User/A Long Preset Name For The Name Column.qmp", 0.5f, 5);
+    w.openBrowser();
+
+    auto& columns = w.browser().columns;
+    const auto nameWidth = columns.widths[0], ratingWidth = columns.widths[1];
+    const auto separatorX = presetListX + (float) columns.start (1);
+
+    w.driver.drag ({ separatorX, columnTitlesY }, { presetListX + 10.0f, columnTitlesY });
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return columns.widths[0] == 140; }));
+    EXPECT_EQ (columns.widths[1], ratingWidth + nameWidth - 140);
+    EXPECT_EQ (columns.sum(), w.browser().presetList.getWidth() - vortel::PresetColumns::starWidth);
+    EXPECT_EQ (w.browser().lists.sortColumn, vortel::PresetBrowserLists::nameColumn); // a drag is no sort
+    w.driver.screenshot ("name-column-narrowest");
 }
