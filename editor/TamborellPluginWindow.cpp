@@ -31,6 +31,8 @@ TamborellPluginWindow::TamborellPluginWindow (TamborellAudioProcessor& p, Tambor
 
     buildSubWindows();
 
+    buildPresetBrowser();
+
     // The veil of a skin rebuild covers everything, and stays above the controls' bubbles.
     addChildComponent (loadingOverlay, -1);
     loadingOverlay.setBounds (getLocalBounds());

@@ -9,6 +9,7 @@
 #include "SequencerWindow.h"
 #include "SettingsWindow.h"
 #include "StepsWindow.h"
+#include "presets/PresetBrowser.h"
 #include "ui_kit/LoadingOverlay.h"
 #include "ui_kit/VortelButton.h"
 #include "ui_kit/VortelKnob.h"
@@ -135,6 +136,21 @@ public:
     ClickArea notificationsClickArea;
     vortel::VortelTopNotificationAmount notificationBadge;
     vortel::NotificationWindow notificationWindow;
+
+    //==============================================================================
+    // The preset browser, a hidden overlay over the whole window until it is opened.
+
+    /** Adds the browser hidden, with its panel size and the folders it leaves out. */
+    void buildPresetBrowser();
+
+    /** Opens the browser on the processor's current preset; a preset chosen there is loaded. */
+    void showPresetBrowser();
+    void closePresetBrowser();
+
+    /** Loads the preset chosen in the browser and shows its values in the controls. */
+    void loadPresetFromBrowser();
+
+    vortel::PresetBrowser presetBrowser;
 
     //==============================================================================
     vortel::LoadingOverlay loadingOverlay;

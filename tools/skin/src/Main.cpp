@@ -160,6 +160,10 @@ namespace
             if (! writeText (svgs[i], iconDir.getChildFile (svgNames[i])))
                 return false;
 
+        for (const auto& icon : skin::browserIcons())
+            if (! writeText (icon.svg, iconDir.getChildFile (icon.fileName)))
+                return false;
+
         const auto previewPath = argument (args, "--preview");
 
         if (previewPath.isNotEmpty())
@@ -183,6 +187,16 @@ namespace
                         previews.getChildFile ("icons.png"));
             writeImage (renderIconSheet (svgs, 24, juce::Colour (0xff202020), juce::Colour (0xffd2d2d2)),
                         previews.getChildFile ("icons-small.png"));
+
+            juce::StringArray browserSvgs;
+
+            for (const auto& icon : skin::browserIcons())
+                browserSvgs.add (icon.svg);
+
+            writeImage (renderIconSheet (browserSvgs, 96, juce::Colour (0xff74746f), juce::Colour (0xfff7f7f4)),
+                        previews.getChildFile ("browser-icons.png"));
+            writeImage (renderIconSheet (browserSvgs, 20, juce::Colour (0xff74746f), juce::Colour (0xfff7f7f4)),
+                        previews.getChildFile ("browser-icons-small.png"));
         }
 
         return true;

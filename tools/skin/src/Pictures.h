@@ -50,6 +50,16 @@ namespace skin
     juce::String peopleSvg();
     juce::String screenSvg();
 
+    /** The preset browser's icon buttons, in the order of their icon index, then the sun that
+        the dark-mode switch shows while dark mode is on. */
+    struct BrowserIcon
+    {
+        juce::String fileName;
+        juce::String svg;
+    };
+
+    const juce::Array<BrowserIcon>& browserIcons();
+
     //==============================================================================
     /** The background with frame 32 of every knob and every button drawn where the window puts them. */
     juce::Image renderPreview (const juce::Array<juce::Image>& skinImages, bool buttonsOn, int zoom);

@@ -1,0 +1,45 @@
+// The window's side of the preset browser: it lies hidden over the whole window, opens on the
+// current preset, and a preset chosen in it is loaded by the processor.
+#include "TamborellPluginWindow.h"
+#include "engine/TamborellAudioProcessor.h"
+
+void TamborellPluginWindow::buildPresetBrowser()
+{
+    presetBrowser.panelWidth = 850;
+    presetBrowser.panelHeight = 500;
+
+    // Pattern files live in the presets root too, but are no presets.
+    presetBrowser.library.setExcludedFolderNames ({ "Patterns" }, false);
+
+    addChildComponent (presetBrowser, -1);
+    presetBrowser.setBounds (getLocalBounds());
+}
+
+void TamborellPluginWindow::showPresetBrowser()
+{
+    const auto current = processor->getPresetName();
+    presetBrowser.lists.selectedPresetPath = current;
+    presetBrowser.lists.selectedPresetName = juce::File::isAbsolutePath (current) ? juce::File (current).getFileNameWithoutExtension() : current;
+    presetBrowser.show ([this] { loadPresetFromBrowser(); });
+}
+
+void TamborellPluginWindow::closePresetBrowser()
+{
+    presetBrowser.close();
+}
+
+void TamborellPluginWindow::loadPresetFromBrowser()
+{
+    const auto path = presetBrowser.lists.selectedPresetPath;
+
+    if (! juce::File::isAbsolutePath (path))
+        return;
+
+    processor->loadPresetFile (juce::File (path));
+
+    for (auto* knob : knobs)
+        knob->updateFromParameter();
+
+    for (auto* button : parameterButtons)
+        button->updateFromParameter();
+}
