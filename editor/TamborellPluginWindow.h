@@ -5,6 +5,7 @@
 // gestures, and context-menu choices into parameter locks and MIDI-learn requests.
 #pragma once
 
+#include "DragDropMidi.h"
 #include "SequencerWindow.h"
 #include "StepsWindow.h"
 #include "ui_kit/LoadingOverlay.h"
@@ -104,6 +105,18 @@ public:
 
     vortel::VortelButton powerButton, playButton;
     std::array<vortel::VortelButton, tamborell::numInstruments> muteButtons, soloButtons, randomEveryCycleButtons;
+
+    //==============================================================================
+    // The MIDI drag-out: a press on the drag area writes the pattern as a MIDI file and switches
+    // the sequencer off; a drag from it hands the file to the desktop.
+    DragDropMidi dragDropMidi;
+
+    /** Places the drag area in the sequencer section and listens to it. */
+    void buildDragOut();
+
+    /** Answers a press on the drag area: writes the file, tells the area whether there is one to
+        drag, and says so when the pattern could not be written. */
+    void dragOutPressed();
 
     //==============================================================================
     // The sequencer's menus, the row actions, the randomizer and pattern saving.
