@@ -23,7 +23,6 @@ public:
 
     /** The file the press wrote, or no file when the write failed and there is nothing to drag. */
     void setWrittenFile (const juce::File& file);
-    juce::File getWrittenFile() const { return midiFilePath; }
 
     bool isDragging() const noexcept { return dragInProgress; }
 
