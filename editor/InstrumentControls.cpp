@@ -91,6 +91,7 @@ void TamborellPluginWindow::buildSequencerSection()
     setUpToggle (playButton, skin.getImage (SharedData::playOff), skin.getImage (SharedData::playOn),
                  96, 365, processor->sequencerPlaying);
 
+    buildDragOut();
     buildSequencerMenus();
 
     for (int row = 0; row < tamborell::numInstruments; ++row)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "AboutWindow.h"
+#include "DragDropMidi.h"
 #include "SequencerWindow.h"
 #include "SettingsWindow.h"
 #include "StepsWindow.h"
@@ -171,6 +172,18 @@ public:
 
     vortel::VortelButton powerButton, playButton;
     std::array<vortel::VortelButton, tamborell::numInstruments> muteButtons, soloButtons, randomEveryCycleButtons;
+
+    //==============================================================================
+    // The MIDI drag-out: a press on the drag area writes the pattern as a MIDI file and switches
+    // the sequencer off; a drag from it hands the file to the desktop.
+    DragDropMidi dragDropMidi;
+
+    /** Places the drag area in the sequencer section and listens to it. */
+    void buildDragOut();
+
+    /** Answers a press on the drag area: writes the file, tells the area whether there is one to
+        drag, and says so when the pattern could not be written. */
+    void dragOutPressed();
 
     //==============================================================================
     // The sequencer's menus, the row actions, the randomizer and pattern saving.

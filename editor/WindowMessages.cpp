@@ -57,6 +57,12 @@ void TamborellPluginWindow::actionListenerCallback (const juce::String& message)
 
 void TamborellPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (source == &dragDropMidi)
+    {
+        dragOutPressed();
+        return;
+    }
+
     if (source == &presetsBox)
         loadPresetFromBox();
 

@@ -162,6 +162,12 @@ namespace tamborell
 
     bool replaceFileAtomically (const juce::File& target, const juce::String& text)
     {
+        const auto utf8 = text.toUTF8();
+        return replaceFileAtomically (target, utf8.getAddress(), utf8.sizeInBytes() - 1);
+    }
+
+    bool replaceFileAtomically (const juce::File& target, const void* data, size_t numBytes)
+    {
         if (target.getFullPathName().isEmpty() || target.isDirectory())
             return false;
 
@@ -182,9 +188,8 @@ namespace tamborell
         if (fd < 0)
             return false;
 
-        const auto utf8 = text.toUTF8();
-        const auto* bytes = utf8.getAddress();
-        auto remaining = utf8.sizeInBytes() - 1;
+        const auto* bytes = static_cast<const char*> (data);
+        auto remaining = numBytes;
         bool written = true;
 
         while (remaining > 0)

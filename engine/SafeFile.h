@@ -38,6 +38,9 @@ namespace tamborell
         folder are removed once they are old enough that no save can still be writing them. */
     bool replaceFileAtomically (const juce::File& target, const juce::String& text);
 
+    /** The same for bytes that are no text (a MIDI file). */
+    bool replaceFileAtomically (const juce::File& target, const void* data, size_t numBytes);
+
     /** Creates an empty file, and its parent folders, where nothing is at the file's name. A
         link at the name, even one that leads nowhere, is left alone and nothing is created
         through it. */

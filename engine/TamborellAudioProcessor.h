@@ -9,6 +9,7 @@
 #include "DspPrimitives.h"
 #include "Instrument.h"
 #include "MidiLearnMap.h"
+#include "PatternMidiFile.h"
 #include "ParameterText.h"
 #include "PlateReverb.h"
 #include "RealtimeAnnotations.h"
@@ -159,6 +160,18 @@ public:
     bool saveSettings();
 
     std::unique_ptr<juce::XmlElement> createPatternXml() const;
+
+    /** The pattern as the MIDI file holds it: grid, count, notes, rate and triplet flag, copied
+        at once. */
+    tamborell::PatternSnapshot capturePattern() const;
+
+    /** Where the pattern's MIDI file for dragging out lives: "Tamborell.mid" in the data root's
+        Temp folder; no file without a data root. */
+    juce::File patternMidiFileLocation() const;
+
+    /** Switches the sequencer off and writes the pattern as that MIDI file, whole or not at all.
+        The file written, or no file when it could not be written. */
+    juce::File writePatternMidiFile();
 
     /** Six new synthesisers with two voices each, at the current sample rate. */
     void createSynths();
