@@ -61,6 +61,21 @@ namespace vortel
                                      const juce::StringArray& keysToRemove,
                                      juce::StringArray& keys)
     {
+        return editFavoriteKeys (file, [&] (juce::StringArray& changed)
+        {
+            for (const auto& key : keysToAdd)
+                if (key.isNotEmpty())
+                    changed.addIfNotAlreadyThere (key);
+
+            for (const auto& key : keysToRemove)
+                changed.removeString (key);
+        }, keys);
+    }
+
+    juce::Result editFavoriteKeys (const juce::File& file,
+                                   const std::function<void (juce::StringArray&)>& edit,
+                                   juce::StringArray& keys)
+    {
         // POSIX record locks belong to the process, so instances within one host are kept apart
         // by a lock of their own as well.
         static juce::CriticalSection withinProcess;
@@ -71,13 +86,7 @@ namespace vortel
 
         const auto onDisk = readFavoriteKeys (file);
         auto changed = onDisk;
-
-        for (const auto& key : keysToAdd)
-            if (key.isNotEmpty())
-                changed.addIfNotAlreadyThere (key);
-
-        for (const auto& key : keysToRemove)
-            changed.removeString (key);
+        edit (changed);
 
         if (changed == onDisk)
         {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <functional>
 
 namespace vortel
 {
@@ -22,4 +23,9 @@ namespace vortel
                                      const juce::StringArray& keysToAdd,
                                      const juce::StringArray& keysToRemove,
                                      juce::StringArray& keys);
+
+    /** The same with any change of the list: edit receives the file's keys and changes them. */
+    juce::Result editFavoriteKeys (const juce::File& file,
+                                   const std::function<void (juce::StringArray&)>& edit,
+                                   juce::StringArray& keys);
 }

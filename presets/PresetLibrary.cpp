@@ -2,6 +2,7 @@
 #include "PresetFavorites.h"
 #include "PresetTreeWalk.h"
 #include <juce_events/juce_events.h>
+#include <map>
 
 namespace vortel
 {
@@ -316,6 +317,82 @@ namespace vortel
         applyFavoriteMarks();
         listsChanged();
         return result;
+    }
+
+    juce::Result PresetLibrary::moveFavorite (const juce::String& oldKey, const juce::String& newKey)
+    {
+        const auto result = editFavoriteKeys (getFavoritesFile(), [&] (juce::StringArray& keys)
+        {
+            const auto index = keys.indexOf (oldKey);
+
+            if (index < 0)
+                return;
+
+            if (newKey.isEmpty() || keys.contains (newKey))
+                keys.remove (index);
+            else
+                keys.set (index, newKey);
+        }, favoriteKeys);
+
+        applyFavoriteMarks();
+        listsChanged();
+        return result;
+    }
+
+    void PresetLibrary::presetRenamed (const juce::File& oldFile, const juce::File& newFile)
+    {
+        for (auto& entry : presets)
+        {
+            if (pathsEqual (entry.path, oldFile.getFullPathName()))
+            {
+                entry.path = newFile.getFullPathName();
+                entry.name = newFile.getFileNameWithoutExtension();
+                entry.favoriteKey = getFavoriteKey (newFile);
+                entry.isFavorite = favoriteKeys.contains (entry.favoriteKey);
+            }
+        }
+
+        renameScanStamp (oldFile, newFile);
+
+        const auto parent = newFile.getParentDirectory();
+
+        if (signatureValid && parent.isDirectory())
+        {
+            const auto key = "folder:" + getFavoriteKey (parent);
+
+            for (auto& stamp : lastScanStamps)
+            {
+                if (stamp.key == key)
+                {
+                    stamp.modificationTime = parent.getLastModificationTime().toMilliseconds();
+                    stamp.size = parent.getSize();
+                    break;
+                }
+            }
+        }
+
+        // A scan lists presets in path order and compares its stamps with these one by one, so
+        // the renamed preset's stamp moves to where its new path sorts.
+        if (signatureValid)
+        {
+            std::map<juce::String, juce::File> fileOfKey;
+
+            for (const auto& entry : presets)
+                fileOfKey.emplace ("preset:" + entry.favoriteKey, juce::File (entry.path));
+
+            const auto firstFolder = std::find_if (lastScanStamps.begin(), lastScanStamps.end(), [] (const ScanStamp& stamp)
+            {
+                return ! stamp.key.startsWith ("preset:");
+            });
+
+            std::stable_sort (lastScanStamps.begin(), firstFolder, [&] (const ScanStamp& a, const ScanStamp& b)
+            {
+                const auto fileA = fileOfKey.find (a.key), fileB = fileOfKey.find (b.key);
+                return fileA != fileOfKey.end() && fileB != fileOfKey.end() && comparePresetPaths (fileA->second, fileB->second);
+            });
+        }
+
+        listsChanged();
     }
 
     juce::Result PresetLibrary::setPresetMetadata (const juce::File& presetFile, const PresetMetadataInfo& metadata)

@@ -82,6 +82,15 @@ namespace vortel
         juce::Result setFavorite (const juce::String& favoriteKey, bool favorite);
         juce::Result changeFavorites (const juce::StringArray& keysToAdd, const juce::StringArray& keysToRemove);
 
+        /** A mark follows its preset to a new key, keeping its place in the file; nothing changes
+            when the old key is not marked. */
+        juce::Result moveFavorite (const juce::String& oldKey, const juce::String& newKey);
+
+        /** After a preset file was renamed in its folder: its entry takes the new path, name and
+            favourite key (rating, tags and author stay), and its own and its folder's stamps
+            follow, so that the next scan finds nothing changed. */
+        void presetRenamed (const juce::File& oldFile, const juce::File& newFile);
+
         /** Writes a preset's rating, tags and author into its file and into its entry. */
         juce::Result setPresetMetadata (const juce::File& presetFile, const PresetMetadataInfo& metadata);
 
