@@ -457,9 +457,10 @@ TEST_F (PresetArchivesTest, HostileArchivesInstallNothingOutsideTheirBank)
 {
     const auto escaped = presetTreeRoot().getChildFile ("escaped.qmp");
 
-    const auto symlink = [] (const char* name, const char* target)
+    // A link entry whose data would read as a preset: only its type keeps it out.
+    const auto symlink = [] (const char* name)
     {
-        auto e = storedPreset (name, target);
+        auto e = storedPreset (name);
         e.attributes = 0120777u << 16;
         return e;
     };
@@ -506,7 +507,7 @@ TEST_F (PresetArchivesTest, HostileArchivesInstallNothingOutsideTheirBank)
         { "zip slip", "Slip.zip", rawZip ({ storedPreset ("../escaped.qmp"), storedPreset ("A/../../escaped.qmp") }), "Preset archive is empty" },
         { "absolute name", "Abs.zip", rawZip ({ storedPreset (escaped.getFullPathName()) }), "Preset archive is empty" },
         { "drive letter", "Drive.zip", rawZip ({ storedPreset ("C:/escaped.qmp"), storedPreset ("C:\\escaped.qmp") }), "Preset archive is empty" },
-        { "symlink entries", "Link.zip", rawZip ({ symlink ("Links/a.qmp", "/etc/passwd"), symlink ("Links", "..") }), "Preset archive is empty" },
+        { "symlink entries", "Link.zip", rawZip ({ symlink ("Links/a.qmp"), symlink ("Links/b.qmp") }), "Preset archive is empty" },
         { "device entry", "Dev.zip", rawZip ({ device }), "Preset archive is empty" },
         { "folder entry", "Dir.zip", rawZip ({ storedPreset ("Dir/Kit.qmp/", "") }), "Preset archive is empty" },
         { "100,000 entries", "Many.zip", rawZip (many, 0xffff), "Preset archive holds too many files" },
@@ -540,7 +541,7 @@ TEST_F (PresetArchivesTest, HostileArchivesInstallNothingOutsideTheirBank)
     }
 
     // Among the hostile entries, the preset in its own place still comes in, alone.
-    const auto mixed = writeArchive ("Mixed.zip", rawZip ({ storedPreset ("../escaped.qmp"), symlink ("Links/a.qmp", "/etc/passwd"),
+    const auto mixed = writeArchive ("Mixed.zip", rawZip ({ storedPreset ("../escaped.qmp"), symlink ("Links/a.qmp"),
                                                            storedPreset ("Kit.qmp"), storedPreset ("Kit.qmp", presetText ("second")),
                                                            storedPreset ("notes.txt") }));
     const auto outcome = import (mixed);
