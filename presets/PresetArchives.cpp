@@ -89,6 +89,46 @@ namespace vortel
                    && ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || faccessat (AT_FDCWD, path, W_OK, AT_EACCESS) != 0);
         }
 
+        // A new file with these bytes, never one already at the name nor through a link there.
+        bool writeNewFile (const juce::File& file, const juce::MemoryBlock& bytes)
+        {
+            const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+
+            if (fd < 0)
+                return false;
+
+            size_t written = 0;
+
+            while (written < bytes.getSize())
+            {
+                const auto n = ::write (fd, static_cast<const char*> (bytes.getData()) + written, bytes.getSize() - written);
+
+                if (n < 0 && errno == EINTR)
+                    continue;
+
+                if (n <= 0)
+                    break;
+
+                written += (size_t) n;
+            }
+
+            return ::close (fd) == 0 && written == bytes.getSize();
+        }
+
+        // Everything written below the folder reaches the disk: one sync of its file system
+        // costs far less than one per preset of a large bank.
+        bool syncFileSystemOf (const juce::File& folder)
+        {
+            const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+            if (fd < 0)
+                return false;
+
+            const bool synced = ::syncfs (fd) == 0;
+            ::close (fd);
+            return synced;
+        }
+
         // A rename that never replaces what is at the new name, so that nothing that appeared
         // there meanwhile is lost.
         bool renameWithoutReplacing (const juce::File& from, const juce::File& to)
@@ -738,18 +778,8 @@ namespace vortel
             if (! destination.getParentDirectory().createDirectory())
                 return failAndClean ("Could not create preset folder");
 
-            {
-                juce::FileOutputStream out (destination);
-
-                if (! out.openedOk())
-                    return failAndClean ("Could not import preset");
-
-                out.write (bytes.getData(), bytes.getSize());
-                out.flush();
-
-                if (out.getStatus().failed() || out.getPosition() != (juce::int64) bytes.getSize())
-                    return failAndClean ("Could not finish imported preset");
-            }
+            if (! writeNewFile (destination, bytes))
+                return failAndClean ("Could not finish imported preset");
 
             destination.setLastModificationTime (entry.fileTime);
             ++outcome.numImported;
@@ -757,6 +787,9 @@ namespace vortel
 
         if (outcome.numImported == 0)
             return failAndClean ("Preset archive contains no importable presets");
+
+        if (! syncFileSystemOf (staging))
+            return failAndClean ("Could not finish imported preset");
 
         juce::StringArray droppedFavorites;
         juce::File backup;
