@@ -30,6 +30,7 @@ namespace
         juce::int64 declaredSize = -1;    // -1: the data's own size
         juce::uint32 attributes = 0;      // unix mode in the upper half
         juce::int64 dataOffset = -1;      // -1: its own local header; else share an earlier entry's
+        short flags = 0;                  // 1: encrypted
     };
 
     juce::MemoryBlock deflate (const void* data, size_t size)
@@ -60,7 +61,7 @@ namespace
                 offset = out.getPosition();
                 out.writeInt (0x04034b50);
                 out.writeShort (20);
-                out.writeShort (0);
+                out.writeShort (e.flags);
                 out.writeShort (e.deflated ? 8 : 0);
                 out.writeInt (0);
                 out.writeInt (0); // crc
@@ -75,7 +76,7 @@ namespace
             central.writeInt (0x02014b50);
             central.writeShort (0x031e); // made on unix
             central.writeShort (20);
-            central.writeShort (0);
+            central.writeShort (e.flags);
             central.writeShort (e.deflated ? 8 : 0);
             central.writeInt (0);
             central.writeInt (0);
@@ -497,6 +498,13 @@ TEST_F (PresetArchivesTest, HostileArchivesInstallNothingOutsideTheirBank)
     auto lyingBomb = bomb;
     lyingBomb.push_back (small);
 
+    // What an encrypted preset looks like without its password.
+    auto encrypted = storedPreset ("Secret/Kit.qmp");
+    encrypted.flags = 1;
+    juce::Random random (42);
+    for (size_t i = 0; i < encrypted.data.getSize(); ++i)
+        encrypted.data[i] = (char) random.nextInt (256);
+
     const auto good = rawZip ({ storedPreset ("Good/Kit.qmp") });
     const auto topLevel = rawZip ({ storedPreset ("Kit.qmp") });
     juce::MemoryBlock truncated (good.getData(), good.getSize() / 2);
@@ -515,6 +523,7 @@ TEST_F (PresetArchivesTest, HostileArchivesInstallNothingOutsideTheirBank)
         { "bomb past its size", "Bomb2.zip", rawZip (lyingBomb), "Preset archive contains no importable presets" },
         { "not a preset", "Text.zip", rawZip ({ storedPreset ("Text/Kit.qmp", "just text"), storedPreset ("Text/Doc.qmp", "<!DOCTYPE x><Tamborell_SETTINGS/>"),
                                                 storedPreset ("Text/Other.qmp", "<Other_SETTINGS/>") }), "Preset archive contains no importable presets" },
+        { "encrypted entry", "Secret.zip", rawZip ({ encrypted }), "Preset archive contains no importable presets" },
         { "not a zip", "Plain.zip", juce::MemoryBlock ("hello", 5), "Preset archive is empty or invalid" },
         { "truncated zip", "Cut.zip", truncated, "Preset archive is empty or invalid" },
         { "empty zip", "Empty.zip", rawZip ({}), "Preset archive is empty or invalid" },
@@ -561,4 +570,37 @@ TEST_F (PresetArchivesTest, AnArchiveThatIsNoRegularFileIsNotRead)
     const auto outcome = import (fifo);
     ASSERT_TRUE (outcome.has_value());
     EXPECT_EQ (outcome->result.getErrorMessage(), "Preset archive does not exist");
+}
+
+TEST_F (PresetArchivesTest, WhatChangedBetweenTheQuestionAndItsOkIsLookedAtAgain)
+{
+    const auto archive = writeArchive ("User.zip", rawZip ({ storedPreset ("User/Fresh.qmp") }));
+
+    // The archive went meanwhile: nothing changes.
+    std::optional<vortel::ImportOutcome> outcome;
+    archives.confirmImportArchive (archive, archives.getImportRoot(), [&] (const vortel::ImportOutcome& o) { outcome = o; });
+    ASSERT_EQ (boxes.boxes.size(), (size_t) 1);
+    const auto moved = incoming().getChildFile ("moved.zip");
+    ASSERT_TRUE (archive.moveFileTo (moved));
+    const auto before = contentOf (presetTreeRoot());
+    boxes.answer (0, 1);
+
+    ASSERT_TRUE (outcome.has_value());
+    EXPECT_EQ (outcome->result.getErrorMessage(), "Preset archive does not exist");
+    EXPECT_EQ (contentOf (presetTreeRoot()), before);
+
+    // The bank went meanwhile: the archive becomes the bank, and nothing is trashed.
+    ASSERT_TRUE (moved.moveFileTo (archive));
+    outcome.reset();
+    archives.confirmImportArchive (archive, archives.getImportRoot(), [&] (const vortel::ImportOutcome& o) { outcome = o; });
+    ASSERT_EQ (boxes.boxes.size(), (size_t) 2);
+    ASSERT_TRUE (root().getChildFile ("User").deleteRecursively());
+    boxes.answer (1, 1);
+
+    ASSERT_TRUE (outcome.has_value());
+    ASSERT_TRUE (outcome->result.wasOk()) << outcome->result.getErrorMessage();
+    EXPECT_EQ (outcome->replacedFolder, juce::File());
+    EXPECT_TRUE (root().getChildFile ("User/Fresh.qmp").existsAsFile());
+    EXPECT_FALSE (trashFiles().exists());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return library.isScanComplete(); }));
 }
