@@ -1,0 +1,220 @@
+// Exporting a bank of 1,000 presets to an archive and importing that archive as a bank, each
+// against the system's zip and unzip doing the same on the same tree in the same run, on
+// alternate iterations: time, and how far each raises the resident memory at its peak.
+#include "presets/PresetArchives.h"
+#include "tests/MessagePump.h"
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    constexpr int bankSize = 1000;
+
+    double millisecondsSince (Clock::time_point start)
+    {
+        return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+    }
+
+    juce::File presetsRoot() { return juce::File ("~/bench-archives/Presets"); }
+
+    // A bank of state documents of the product's size in ten categories, made once per run.
+    void makeBank()
+    {
+        static bool made = false;
+
+        if (made)
+            return;
+
+        presetsRoot().deleteRecursively();
+
+        juce::XmlElement state ("Tamborell_SETTINGS");
+        for (int i = 0; i < 232; ++i)
+            state.setAttribute ("Attribute" + juce::String (i), juce::String (i % 7 * 0.125));
+        state.createNewChildElement ("PresetMetadata")->setAttribute ("rating", 3);
+        const auto text = state.toString();
+
+        for (int i = 0; i < bankSize; ++i)
+        {
+            const auto file = presetsRoot().getChildFile ("User/Category " + juce::String (i % 10) + "/Preset " + juce::String (i) + ".qmp");
+            file.getParentDirectory().createDirectory();
+            file.replaceWithText (text);
+        }
+
+        made = true;
+    }
+
+    // The process's resident kilobytes now, and at their peak since the peak was last reset.
+    juce::int64 statusKilobytes (const char* field)
+    {
+        std::ifstream status ("/proc/self/status");
+        std::string line;
+
+        while (std::getline (status, line))
+            if (line.rfind (field, 0) == 0)
+                return std::atoll (line.c_str() + std::strlen (field));
+
+        return -1;
+    }
+
+    void resetPeakResidentSize()
+    {
+        std::ofstream ("/proc/self/clear_refs") << "5";
+    }
+
+    // Runs a program with an argument list (no shell) in a folder and gives its peak resident
+    // kilobytes, or -1 when it failed.
+    juce::int64 runTool (const std::vector<std::string>& arguments, const juce::File& folder)
+    {
+        std::vector<char*> argv;
+        for (const auto& a : arguments)
+            argv.push_back (const_cast<char*> (a.c_str()));
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addchdir_np (&actions, folder.getFullPathName().toRawUTF8());
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+
+        pid_t pid = 0;
+        const auto spawned = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy (&actions);
+
+        if (spawned != 0)
+            return -1;
+
+        int status = 0;
+        struct rusage usage {};
+
+        if (wait4 (pid, &status, 0, &usage) != pid || ! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+            return -1;
+
+        return usage.ru_maxrss;
+    }
+
+    struct Library
+    {
+        Library()
+        {
+            makeBank();
+            library.setHandOverPause (0);
+            library.setDefaultLocation (presetsRoot().getFullPathName());
+            library.rescanPresets();
+            tamborell::test::pumpMessagesUntil ([this] { return library.isScanComplete(); }, 120000.0);
+        }
+
+        juce::Component owner;
+        vortel::PresetLibrary library;
+        vortel::PresetArchives archives { library, owner };
+    };
+
+    void report (benchmark::State& state, double ours, double tool, double oursPeakKb, double toolPeakKb, const char* oursName, const char* toolName)
+    {
+        const auto n = (double) state.iterations();
+        state.counters[oursName] = ours / n;
+        state.counters[toolName] = tool / n;
+        state.counters["ratio"] = ours / juce::jmax (1.0e-9, tool);
+        state.counters["peak_growth_mb"] = oursPeakKb / 1024.0;
+        state.counters["tool_peak_mb"] = toolPeakKb / 1024.0;
+        state.counters["peak_ratio"] = oursPeakKb / juce::jmax (1.0, toolPeakKb);
+    }
+}
+
+static void presetArchiveExport (benchmark::State& state)
+{
+    Library bench;
+    const auto toolArchive = juce::File ("~/bench-archives/zip-out.zip");
+    double ours = 0, tool = 0, oursPeak = 0, toolPeak = 0;
+
+    if (bench.library.getPresets().size() != bankSize)
+    {
+        state.SkipWithError ("the bank does not hold the presets it was made with");
+        return;
+    }
+
+    for (auto _ : state)
+    {
+        const auto residentBefore = statusKilobytes ("VmRSS:");
+        resetPeakResidentSize();
+
+        auto start = Clock::now();
+        const auto outcome = bench.archives.prepareExport ("User");
+        ours += millisecondsSince (start);
+        oursPeak = juce::jmax (oursPeak, (double) (statusKilobytes ("VmHWM:") - residentBefore));
+
+        toolArchive.deleteFile();
+        start = Clock::now();
+        const auto peak = runTool ({ "zip", "-q", "-9", "-r", toolArchive.getFullPathName().toStdString(), "User" }, presetsRoot());
+        tool += millisecondsSince (start);
+        toolPeak = juce::jmax (toolPeak, (double) peak);
+
+        if (outcome.result.failed() || outcome.numExported != bankSize || peak < 0)
+        {
+            state.SkipWithError ("an export failed");
+            return;
+        }
+
+        outcome.prepared.deleteFile();
+    }
+
+    report (state, ours, tool, oursPeak, toolPeak, "export_ms", "zip_ms");
+}
+
+static void presetArchiveImport (benchmark::State& state)
+{
+    Library bench;
+    const auto outcome = bench.archives.prepareExport ("User");
+    const auto archive = juce::File ("~/bench-archives/User.zip");
+    const auto unzipped = juce::File ("~/bench-archives/unzipped");
+    double ours = 0, tool = 0, oursPeak = 0, toolPeak = 0;
+
+    if (outcome.result.failed() || ! outcome.prepared.moveFileTo (archive))
+    {
+        state.SkipWithError ("the archive could not be made");
+        return;
+    }
+
+    for (auto _ : state)
+    {
+        const vortel::ImportTarget target { "Imported", presetsRoot().getChildFile ("Imported").getFullPathName(), "User" };
+
+        const auto residentBefore = statusKilobytes ("VmRSS:");
+        resetPeakResidentSize();
+
+        auto start = Clock::now();
+        const auto imported = bench.archives.installPresetArchive (archive, target, false);
+        ours += millisecondsSince (start);
+        oursPeak = juce::jmax (oursPeak, (double) (statusKilobytes ("VmHWM:") - residentBefore));
+
+        unzipped.deleteRecursively();
+        unzipped.createDirectory();
+        start = Clock::now();
+        const auto peak = runTool ({ "unzip", "-q", archive.getFullPathName().toStdString() }, unzipped);
+        tool += millisecondsSince (start);
+        toolPeak = juce::jmax (toolPeak, (double) peak);
+
+        if (imported.result.failed() || imported.numImported != bankSize || peak < 0)
+        {
+            state.SkipWithError ("an import failed");
+            return;
+        }
+
+        state.PauseTiming();
+        bench.library.stopScanner();
+        juce::File (target.folder).deleteRecursively();
+        state.ResumeTiming();
+    }
+
+    report (state, ours, tool, oursPeak, toolPeak, "import_ms", "unzip_ms");
+}
+
+BENCHMARK (presetArchiveExport)->Unit (benchmark::kMillisecond)->Iterations (10);
+BENCHMARK (presetArchiveImport)->Unit (benchmark::kMillisecond)->Iterations (10);

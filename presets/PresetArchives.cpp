@@ -1,0 +1,832 @@
+#include "PresetArchives.h"
+#include "MessageBoxes.h"
+#include "PresetTreeWalk.h"
+#include "engine/SafeFile.h"
+#include "platform/FreedesktopTrash.h"
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vortel
+{
+    namespace
+    {
+        const char* const temporaryPrefix = ".vortel-";
+        const char* const importedPresetsName = "Imported Presets";
+        const char* const patternsFolderName = "Patterns";
+
+        // Up to maxBytes of a regular file (a link is followed), opened without blocking and
+        // checked through its descriptor, so that a FIFO or device can't hang the reader.
+        bool readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data)
+        {
+            const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+            if (fd < 0)
+                return false;
+
+            struct stat info {};
+            bool ok = fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= maxBytes;
+
+            if (ok)
+            {
+                data.setSize ((size_t) info.st_size);
+                size_t filled = 0;
+
+                while (filled < data.getSize())
+                {
+                    const auto n = ::read (fd, static_cast<char*> (data.getData()) + filled, data.getSize() - filled);
+
+                    if (n < 0 && errno == EINTR)
+                        continue;
+
+                    if (n <= 0)
+                        break;
+
+                    filled += (size_t) n;
+                }
+
+                ok = filled == data.getSize();
+            }
+
+            ::close (fd);
+            return ok;
+        }
+
+        bool holdsControlCharacter (const juce::String& text)
+        {
+            for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+            {
+                const auto c = *p;
+
+                if (c < 0x20 || c == 0x7f)
+                    return true;
+            }
+
+            return false;
+        }
+
+        bool isDotsOrSpaces (const juce::String& name)
+        {
+            return name.containsOnly (". ");
+        }
+
+        bool exists (const juce::File& file)
+        {
+            struct stat info {};
+            return lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+        }
+
+        // A file the user marked read-only, or that this process may not write: root may write
+        // any file, so the mode is read too.
+        bool isReadOnlyFile (const juce::File& file)
+        {
+            struct stat info {};
+            const auto* const path = file.getFullPathName().toRawUTF8();
+
+            return stat (path, &info) == 0 && S_ISREG (info.st_mode)
+                   && ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || faccessat (AT_FDCWD, path, W_OK, AT_EACCESS) != 0);
+        }
+
+        // A new file with these bytes, never one already at the name nor through a link there.
+        bool writeNewFile (const juce::File& file, const juce::MemoryBlock& bytes)
+        {
+            const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+
+            if (fd < 0)
+                return false;
+
+            size_t written = 0;
+
+            while (written < bytes.getSize())
+            {
+                const auto n = ::write (fd, static_cast<const char*> (bytes.getData()) + written, bytes.getSize() - written);
+
+                if (n < 0 && errno == EINTR)
+                    continue;
+
+                if (n <= 0)
+                    break;
+
+                written += (size_t) n;
+            }
+
+            return ::close (fd) == 0 && written == bytes.getSize();
+        }
+
+        // Everything written below the folder reaches the disk: one sync of its file system
+        // costs far less than one per preset of a large bank.
+        bool syncFileSystemOf (const juce::File& folder)
+        {
+            const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+            if (fd < 0)
+                return false;
+
+            const bool synced = ::syncfs (fd) == 0;
+            ::close (fd);
+            return synced;
+        }
+
+        // A rename that never replaces what is at the new name, so that nothing that appeared
+        // there meanwhile is lost.
+        bool renameWithoutReplacing (const juce::File& from, const juce::File& to)
+        {
+            const auto* const source = from.getFullPathName().toRawUTF8();
+            const auto* const target = to.getFullPathName().toRawUTF8();
+
+            if (::renameat2 (AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
+                return true;
+
+            if (errno != EINVAL && errno != ENOSYS)
+                return false;
+
+            // A file system without the flag: a hard link can't replace either, and a folder,
+            // which can't be linked, is moved only while its name is free.
+            if (::link (source, target) == 0)
+                return ::unlink (source) == 0;
+
+            return ! exists (to) && ::rename (source, target) == 0;
+        }
+
+        // The parts of an entry's name ('\' counts as a separator, as some archivers write it),
+        // or none for a name that is absolute, has a drive letter, climbs with "." or "..", holds
+        // a control character, or nests deeper than the scanner looks.
+        juce::StringArray entryNameParts (const juce::String& rawName)
+        {
+            const auto name = rawName.replaceCharacter ('\\', '/');
+
+            if (name.startsWithChar ('/') || (name.length() >= 2 && name[1] == ':' && juce::CharacterFunctions::isLetter (name[0])))
+                return {};
+
+            auto parts = juce::StringArray::fromTokens (name, "/", {});
+            parts.removeEmptyStrings (false);
+
+            if (parts.size() > maxPresetFolderDepth + 1)
+                return {};
+
+            for (const auto& part : parts)
+                if (part == "." || part == ".." || holdsControlCharacter (part))
+                    return {};
+
+            return parts;
+        }
+
+        // Only plain files: an entry whose stored type is a link, folder, device, FIFO or socket
+        // is never a preset. Archivers that store no type leave the field 0.
+        bool isPlainFileEntry (const juce::ZipFile::ZipEntry& entry)
+        {
+            const auto type = (entry.externalFileAttributes >> 28) & 0xf;
+            return ! entry.isSymbolicLink && (type == 0 || type == 0x8);
+        }
+
+        // The entry's name parts when it may be a preset: a plain file, not a folder entry (read on
+        // the raw name), a safe name ending in ".qmp".
+        juce::StringArray presetEntryParts (const juce::ZipFile::ZipEntry& entry)
+        {
+            if (! isPlainFileEntry (entry) || entry.filename.endsWithChar ('/') || entry.filename.endsWithChar ('\\'))
+                return {};
+
+            auto parts = entryNameParts (entry.filename);
+
+            if (parts.isEmpty() || ! parts[parts.size() - 1].endsWithIgnoreCase (".qmp"))
+                return {};
+
+            return parts;
+        }
+
+        juce::String stripTopFolder (juce::StringArray parts, const juce::String& topFolder)
+        {
+            if (parts.size() > 1 && topFolder.isNotEmpty() && parts[0] == topFolder)
+                parts.remove (0);
+
+            return parts.joinIntoString ("/");
+        }
+
+        // An archive held in memory, so that what is checked is what is unpacked.
+        struct LoadedArchive
+        {
+            juce::MemoryBlock data;
+            std::unique_ptr<juce::ZipFile> zip;
+        };
+
+        enum class LoadError { none, missing, tooLarge, unreadable, tooManyEntries };
+
+        LoadError loadArchive (const juce::File& archive, LoadedArchive& loaded)
+        {
+            struct stat info {};
+
+            if (stat (archive.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+                return LoadError::missing;
+
+            if (info.st_size > maxArchiveFileSize)
+                return LoadError::tooLarge;
+
+            if (! readRegularFile (archive, maxArchiveFileSize, loaded.data))
+                return LoadError::unreadable;
+
+            loaded.zip = std::make_unique<juce::ZipFile> (new juce::MemoryInputStream (loaded.data, false), true);
+
+            if (loaded.zip->getNumEntries() == 0)
+                return LoadError::unreadable;
+
+            if (loaded.zip->getNumEntries() > maxArchiveEntries)
+                return LoadError::tooManyEntries;
+
+            return LoadError::none;
+        }
+
+        juce::Result loadFailure (LoadError error)
+        {
+            switch (error)
+            {
+                case LoadError::missing:        return juce::Result::fail ("Preset archive does not exist");
+                case LoadError::tooLarge:       return juce::Result::fail ("Preset archive is too large");
+                case LoadError::tooManyEntries: return juce::Result::fail ("Preset archive holds too many files");
+                case LoadError::unreadable:
+                case LoadError::none:           break;
+            }
+
+            return juce::Result::fail ("Preset archive is empty or invalid");
+        }
+
+        ExportOutcome failed (ExportOutcome outcome, const juce::Result& result)
+        {
+            outcome.result = result;
+            return outcome;
+        }
+
+        // The archive prepared in the Temp folder goes once the last step that may still need it
+        // is gone, however the export ended (installed, failed, cancelled, a question closed).
+        struct PreparedArchive
+        {
+            juce::File file, destination;
+
+            ~PreparedArchive()
+            {
+                if (! pathsEqual (file.getFullPathName(), destination.getFullPathName()))
+                    file.deleteFile();
+            }
+        };
+
+        // A name taken in the archive gets " 2", " 3"... before its extension.
+        juce::String uniqueEntryName (const juce::String& name, juce::StringArray& taken)
+        {
+            auto candidate = name;
+            const auto dot = name.lastIndexOfChar ('.');
+            const auto stem = dot > name.lastIndexOfChar ('/') ? name.substring (0, dot) : name;
+            const auto extension = dot > name.lastIndexOfChar ('/') ? name.substring (dot) : juce::String();
+
+            for (int number = 2; taken.contains (candidate, true); ++number)
+                candidate = stem + " " + juce::String (number) + extension;
+
+            taken.add (candidate);
+            return candidate;
+        }
+    }
+
+    PresetArchives::PresetArchives (PresetLibrary& libraryToUse, juce::Component& ownerComponent)
+        : library (libraryToUse), owner (&ownerComponent)
+    {
+    }
+
+    PresetArchives::~PresetArchives() = default;
+
+    juce::File PresetArchives::makeTemporarySibling (const juce::File& file, const juce::String& suffix)
+    {
+        return file.getSiblingFile (temporaryPrefix + file.getFileName() + suffix).getNonexistentSibling (false);
+    }
+
+    //==============================================================================
+    juce::StringArray PresetArchives::collectPresetsForExport (const juce::String& selectedBank) const
+    {
+        juce::StringArray paths;
+        const bool favorites = selectedBank == favoritesName;
+
+        for (const auto& entry : library.getPresets())
+            if (favorites ? (entry.isFavorite || entry.bank == favoritesName) : entry.bank == selectedBank)
+                paths.add (entry.path);
+
+        return paths;
+    }
+
+    juce::String PresetArchives::getFavoriteArchivePath (const juce::File& preset) const
+    {
+        const auto relative = library.getRelativePath (preset);
+        const auto index = library.findLocationIndex (preset);
+
+        if (relative.isEmpty())
+            return preset.getFileName();
+
+        if (index >= 0 && library.getLocations().getReference (index).isBank)
+            return relative;
+
+        auto parts = library.getRelativePathParts (preset);
+
+        if (parts.size() > 1)
+            parts.remove (0);
+
+        return parts.joinIntoString ("/");
+    }
+
+    juce::String PresetArchives::getBankFolderForExport (const juce::String& bank) const
+    {
+        for (const auto& location : library.getLocations())
+            if (location.isBank && location.bankName == bank)
+                return location.path;
+
+        for (const auto& folder : library.getFolders())
+            if (folder.bank == bank && ! folder.isCategory)
+                return folder.path;
+
+        for (const auto& entry : library.getPresets())
+            if (entry.bank == bank)
+                return juce::File (entry.path).getParentDirectory().getFullPathName();
+
+        return {};
+    }
+
+    juce::String PresetArchives::getArchivePathForPreset (const juce::String& presetPath, const juce::String& selectedBank) const
+    {
+        const juce::File preset (presetPath);
+
+        if (selectedBank == favoritesName)
+            return juce::String (favoritesName) + "/" + getFavoriteArchivePath (preset);
+
+        const auto bankFolder = getBankFolderForExport (selectedBank);
+
+        if (bankFolder.isNotEmpty())
+        {
+            const auto folderPrefix = juce::File::addTrailingSeparator (bankFolder);
+
+            if (pathStartsWith (presetPath, folderPrefix))
+            {
+                const auto inside = presetPath.substring (folderPrefix.length());
+
+                if (inside.isNotEmpty())
+                    return selectedBank + "/" + inside;
+            }
+        }
+
+        const auto relative = library.getRelativePath (preset);
+        const auto index = library.findLocationIndex (preset);
+
+        if (relative.isEmpty())
+            return preset.getFileName();
+
+        if (index >= 0)
+        {
+            const auto& location = library.getLocations().getReference (index);
+
+            if (location.isBank && location.bankName.isNotEmpty())
+                return location.bankName + "/" + relative;
+        }
+
+        return relative;
+    }
+
+    ExportOutcome PresetArchives::writePresetArchive (const juce::StringArray& presetPaths, const juce::String& selectedBank,
+                                                      const juce::File& archive) const
+    {
+        ExportOutcome outcome;
+        outcome.prepared = archive;
+
+        if (presetPaths.isEmpty())
+            return failed (outcome, juce::Result::fail ("No presets to export"));
+
+        // Beyond this the archive could not be imported again (and a zip without its 64-bit
+        // extension can't count much further).
+        if (presetPaths.size() > maxArchiveEntries)
+            return failed (outcome, juce::Result::fail ("Too many presets to export"));
+
+        juce::ZipFile::Builder builder;
+        juce::StringArray takenNames;
+
+        for (const auto& path : presetPaths)
+        {
+            const juce::File preset (path);
+            const auto name = getArchivePathForPreset (path, selectedBank);
+            juce::MemoryBlock bytes;
+
+            if (name.isEmpty() || ! readRegularFile (preset, tamborell::maxReadableFileSize, bytes))
+            {
+                ++outcome.numSkipped;
+                continue;
+            }
+
+            builder.addEntry (new juce::MemoryInputStream (std::move (bytes)), 9, uniqueEntryName (name, takenNames),
+                              preset.getLastModificationTime());
+            ++outcome.numExported;
+        }
+
+        if (outcome.numExported == 0)
+            return failed (outcome, juce::Result::fail ("No presets to export"));
+
+        if (! archive.getParentDirectory().createDirectory())
+            return failed (outcome, juce::Result::fail ("Could not create export folder"));
+
+        const auto temp = makeTemporarySibling (archive, ".writing");
+
+        {
+            juce::FileOutputStream out (temp);
+
+            if (! out.openedOk())
+            {
+                temp.deleteFile();
+                return failed (outcome, juce::Result::fail ("Could not create preset archive"));
+            }
+
+            if (! builder.writeToStream (out, nullptr))
+            {
+                out.flush();
+                temp.deleteFile();
+                return failed (outcome, juce::Result::fail ("Could not write preset archive"));
+            }
+
+            out.flush();
+
+            if (out.getStatus().failed())
+            {
+                temp.deleteFile();
+                return failed (outcome, juce::Result::fail ("Could not finish preset archive"));
+            }
+        }
+
+        if (std::rename (temp.getFullPathName().toRawUTF8(), archive.getFullPathName().toRawUTF8()) != 0)
+        {
+            temp.deleteFile();
+            return failed (outcome, juce::Result::fail ("Could not replace existing archive"));
+        }
+
+        return outcome;
+    }
+
+    ExportOutcome PresetArchives::prepareExport (const juce::String& selectedBank) const
+    {
+        ExportOutcome outcome;
+
+        if (selectedBank.isEmpty() || selectedBank == allPresetsName)
+            return failed (outcome, juce::Result::fail ("Select a bank to export"));
+
+        const auto paths = collectPresetsForExport (selectedBank);
+
+        if (paths.isEmpty())
+            return failed (outcome, juce::Result::fail ("No presets to export"));
+
+        const auto tempFolder = settings.getTempFolder();
+
+        if (tempFolder == juce::File() || ! tempFolder.isDirectory())
+            return failed (outcome, juce::Result::fail ("Could not create export folder"));
+
+        const auto name = juce::File::createLegalFileName (settings.productName.removeCharacters (" ") + " " + selectedBank + " Presets").trim();
+        auto archive = tempFolder.getChildFile (name + ".zip");
+
+        if (exists (archive))
+            archive = archive.getNonexistentSibling (false);
+
+        return writePresetArchive (paths, selectedBank, archive);
+    }
+
+    juce::File PresetArchives::getExportDestination (const juce::File& prepared, const juce::File& chosen)
+    {
+        auto destination = chosen.isDirectory() ? chosen.getChildFile (prepared.getFileName()) : chosen;
+
+        // A dot in the chosen name is part of it: "Kit 1.2" becomes "Kit 1.2.zip".
+        if (! destination.getFileName().endsWithIgnoreCase (".zip"))
+            destination = destination.getSiblingFile (destination.getFileName() + ".zip");
+
+        return destination;
+    }
+
+    juce::Result PresetArchives::installArchiveFile (const juce::File& source, const juce::File& destination)
+    {
+        if (pathsEqual (source.getFullPathName(), destination.getFullPathName()))
+            return juce::Result::ok();
+
+        if (! source.existsAsFile())
+            return juce::Result::fail ("Preset archive does not exist");
+
+        if (! destination.getParentDirectory().createDirectory())
+            return juce::Result::fail ("Could not create export folder");
+
+        // The rename needs only the folder's permission: a file the user made read-only is kept.
+        if (isReadOnlyFile (destination))
+            return juce::Result::fail ("Could not replace existing archive");
+
+        const auto temp = makeTemporarySibling (destination, ".writing");
+
+        if (! source.copyFileTo (temp) || temp.getSize() != source.getSize())
+        {
+            temp.deleteFile();
+            return juce::Result::fail ("Could not write preset archive");
+        }
+
+        if (destination.isDirectory()
+            || std::rename (temp.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) != 0)
+        {
+            temp.deleteFile();
+            return juce::Result::fail ("Could not replace existing archive");
+        }
+
+        return juce::Result::ok();
+    }
+
+    void PresetArchives::finishExport (const ExportOutcome& prepared, const juce::File& chosen,
+                                       std::function<void (const ExportOutcome&)> onFinished)
+    {
+        const auto archive = std::make_shared<PreparedArchive>();
+        archive->file = prepared.prepared;
+
+        if (chosen == juce::File())
+            return;
+
+        archive->destination = getExportDestination (prepared.prepared, chosen);
+
+        auto install = [prepared, archive, onFinished]
+        {
+            auto outcome = prepared;
+            outcome.result = installArchiveFile (archive->file, archive->destination);
+
+            if (outcome.result.wasOk())
+                outcome.statusText = "Exported " + juce::String (outcome.numExported) + " presets";
+
+            if (onFinished != nullptr)
+                onFinished (outcome);
+        };
+
+        if (pathsEqual (archive->file.getFullPathName(), archive->destination.getFullPathName()) || ! exists (archive->destination))
+        {
+            install();
+            return;
+        }
+
+        showOkCancelQuestion (owner.getComponent(), "Overwrite File",
+                              "File \"" + shortenedForMessage (archive->destination.getFileName()) + "\" already exists. Replace it?",
+                              std::move (install));
+    }
+
+    //==============================================================================
+    juce::String PresetArchives::getImportRoot() const
+    {
+        for (const auto& location : library.getLocations())
+            if (location.editable && ! location.isBank)
+                return location.path;
+
+        return {};
+    }
+
+    bool PresetArchives::isUsableBankName (const juce::String& name) const
+    {
+        if (name.isEmpty() || isDotsOrSpaces (name) || name.startsWith (temporaryPrefix) || holdsControlCharacter (name))
+            return false;
+
+        if (name.equalsIgnoreCase (patternsFolderName) || library.getExcludedFolderNames().contains (name, true))
+            return false;
+
+        return ! name.equalsIgnoreCase (allPresetsName) && ! name.equalsIgnoreCase (favoritesName);
+    }
+
+    juce::Result PresetArchives::analyseArchive (const juce::File& archive, const juce::String& importRoot, ImportTarget& target) const
+    {
+        target = {};
+        LoadedArchive loaded;
+
+        if (const auto error = loadArchive (archive, loaded); error != LoadError::none)
+            return loadFailure (error);
+
+        juce::StringArray topFolders;
+        bool presetAtTop = false, anyPreset = false;
+
+        for (int i = 0; i < loaded.zip->getNumEntries(); ++i)
+        {
+            const auto parts = presetEntryParts (*loaded.zip->getEntry (i));
+
+            if (parts.isEmpty())
+                continue;
+
+            anyPreset = true;
+
+            if (parts.size() == 1)
+                presetAtTop = true;
+            else
+                topFolders.addIfNotAlreadyThere (parts[0]);
+        }
+
+        if (! anyPreset)
+            return juce::Result::fail ("Preset archive is empty");
+
+        target.topFolder = topFolders.size() == 1 && ! presetAtTop ? topFolders[0] : juce::String();
+
+        const auto name = target.topFolder.isNotEmpty() ? target.topFolder : archive.getFileNameWithoutExtension();
+        const auto cleaned = cleanFolderName (name);
+        target.bank = cleaned.isEmpty() ? juce::String (importedPresetsName) : cleaned;
+
+        if (target.bank.equalsIgnoreCase (allPresetsName) || target.bank.equalsIgnoreCase (favoritesName))
+            return juce::Result::fail ("Bank \"" + target.bank + "\" already exists and cannot be overwritten");
+
+        if (! isUsableBankName (target.bank))
+            return juce::Result::fail ("Preset archive names a bank that cannot be used");
+
+        if (importRoot.isEmpty())
+            return juce::Result::fail ("No editable preset root");
+
+        const auto folder = juce::File (importRoot).getChildFile (target.bank);
+
+        // The bank's folder must lie directly in the root, whatever its name held.
+        if (folder.getParentDirectory() != juce::File (importRoot))
+            return juce::Result::fail ("Preset archive names a bank that cannot be used");
+
+        target.folder = folder.getFullPathName();
+        return juce::Result::ok();
+    }
+
+    void PresetArchives::confirmImportArchive (const juce::File& archive, const juce::String& importRoot,
+                                               std::function<void (const ImportOutcome&)> onFinished)
+    {
+        const auto finish = [onFinished] (const ImportOutcome& outcome)
+        {
+            if (onFinished != nullptr)
+                onFinished (outcome);
+        };
+
+        ImportTarget target;
+
+        if (const auto analysed = analyseArchive (archive, importRoot, target); analysed.failed())
+        {
+            ImportOutcome outcome;
+            outcome.result = analysed;
+            finish (outcome);
+            return;
+        }
+
+        const juce::File folder (target.folder);
+        const auto quotedBank = "\"" + shortenedForMessage (target.bank) + "\"";
+
+        if (! exists (folder))
+        {
+            // A bank of that name that lives elsewhere can't be replaced from here.
+            bool listed = false;
+
+            for (const auto& entry : library.getFolders())
+                listed = listed || entry.bank == target.bank;
+
+            for (const auto& entry : library.getPresets())
+                listed = listed || entry.bank == target.bank;
+
+            if (listed)
+            {
+                ImportOutcome outcome;
+                outcome.result = juce::Result::fail ("Bank " + quotedBank + " already exists and cannot be overwritten");
+                finish (outcome);
+                return;
+            }
+
+            finish (installPresetArchive (archive, target, false));
+            return;
+        }
+
+        showOkCancelQuestion (owner.getComponent(), "Overwrite Bank",
+                              "Bank " + quotedBank + " already exists. Replace it with the imported bank?",
+                              [weak = juce::WeakReference<PresetArchives> (this), archive, target, finish]
+                              {
+                                  if (auto* self = weak.get())
+                                      finish (self->installPresetArchive (archive, target, true));
+                              });
+    }
+
+    ImportOutcome PresetArchives::installPresetArchive (const juce::File& archive, const ImportTarget& target, bool replaceExisting)
+    {
+        ImportOutcome outcome;
+        outcome.bank = target.bank;
+
+        const auto fail = [&outcome] (const juce::String& message)
+        {
+            outcome.result = juce::Result::fail (message);
+            outcome.numImported = 0;
+            return outcome;
+        };
+
+        if (target.bank.isEmpty() || target.folder.isEmpty())
+            return fail ("Preset archive is empty");
+
+        LoadedArchive loaded;
+
+        if (const auto error = loadArchive (archive, loaded); error != LoadError::none)
+            return fail (loadFailure (error).getErrorMessage());
+
+        const juce::File folder (target.folder);
+        const bool bankExists = exists (folder);
+
+        if (bankExists && ! replaceExisting)
+            return fail ("Preset bank already exists");
+
+        const auto staging = makeTemporarySibling (folder, ".importing");
+
+        if (! staging.createDirectory())
+            return fail ("Could not create temporary preset bank");
+
+        const auto failAndClean = [&] (const juce::String& message)
+        {
+            staging.deleteRecursively();
+            return fail (message);
+        };
+
+        const auto expectedTag = settings.productName.removeCharacters (" ") + "_SETTINGS";
+        juce::int64 unpackedBytes = 0;
+
+        for (int i = 0; i < loaded.zip->getNumEntries(); ++i)
+        {
+            const auto& entry = *loaded.zip->getEntry (i);
+            const auto parts = presetEntryParts (entry);
+
+            if (parts.isEmpty())
+                continue;
+
+            const auto relative = stripTopFolder (parts, target.topFolder);
+            const auto destination = staging.getChildFile (relative);
+
+            if (relative.isEmpty() || ! destination.isAChildOf (staging) || exists (destination))
+                continue;
+
+            // A preset is a small document; anything that claims more is not one, and is never
+            // inflated. What is read stops at the claimed size, whatever the data would give.
+            if (entry.uncompressedSize > tamborell::maxReadableFileSize)
+                continue;
+
+            if (unpackedBytes + entry.uncompressedSize > maxArchiveUnpackedBytes)
+                return failAndClean ("Preset archive is too large");
+
+            std::unique_ptr<juce::InputStream> in (loaded.zip->createStreamForEntry (i));
+
+            if (in == nullptr)
+                return failAndClean ("Could not import preset");
+
+            juce::MemoryBlock bytes;
+            const auto wanted = (size_t) entry.uncompressedSize;
+            const auto got = in->readIntoMemoryBlock (bytes, (ssize_t) wanted + 1);
+            unpackedBytes += (juce::int64) got;
+
+            if (got != wanted)
+                return failAndClean ("Could not finish imported preset");
+
+            const auto document = tamborell::parseXmlSafely (static_cast<const char*> (bytes.getData()), bytes.getSize());
+
+            if (document == nullptr || ! document->getTagName().equalsIgnoreCase (expectedTag))
+                continue;
+
+            if (! destination.getParentDirectory().createDirectory())
+                return failAndClean ("Could not create preset folder");
+
+            if (! writeNewFile (destination, bytes))
+                return failAndClean ("Could not finish imported preset");
+
+            destination.setLastModificationTime (entry.fileTime);
+            ++outcome.numImported;
+        }
+
+        if (outcome.numImported == 0)
+            return failAndClean ("Preset archive contains no importable presets");
+
+        if (! syncFileSystemOf (staging))
+            return failAndClean ("Could not finish imported preset");
+
+        juce::StringArray droppedFavorites;
+        juce::File backup;
+
+        if (bankExists)
+        {
+            droppedFavorites = library.getFavoriteKeysUnder (folder);
+            backup = makeTemporarySibling (folder, ".backup");
+
+            if (! renameWithoutReplacing (folder, backup))
+                return failAndClean ("Could not prepare existing preset bank for replacement");
+        }
+
+        if (! renameWithoutReplacing (staging, folder))
+        {
+            const bool restored = ! bankExists || renameWithoutReplacing (backup, folder);
+            staging.deleteRecursively();
+
+            return fail (restored ? juce::String ("Could not install imported preset bank")
+                                  : "Could not install imported preset bank or restore the previous bank at " + backup.getFullPathName());
+        }
+
+        if (bankExists)
+        {
+            outcome.replacedFolder = folder;
+
+            // The old bank is never deleted for good: the user can restore it from the trash.
+            if (const auto trashed = tamborell::platform::moveToTrash (backup); trashed.failed())
+                outcome.notice = "The previous bank could not be moved to the trash and was kept at " + backup.getFullPathName();
+
+            if (! droppedFavorites.isEmpty())
+                library.changeFavorites ({}, droppedFavorites);
+        }
+
+        outcome.statusText = "Imported " + juce::String (outcome.numImported) + " presets";
+        library.clearScanCache();
+        library.rescanPresets();
+        return outcome;
+    }
+}

@@ -1,0 +1,136 @@
+// Preset archives: a bank, or the favourites, exported as a zip that is prepared in the data
+// root's Temp folder and then put where the user chose; and a zip imported as a bank, unpacked
+// into a hidden staging folder beside it and moved into place only once every preset in it was
+// written, the bank it replaces kept as a backup until then and moved to the trash after.
+// An archive is data from outside: its names never leave the staging folder, its sizes and counts
+// are capped, and only entries that read as presets are installed. Message thread only; the
+// browser owns an instance, shows the failures and success texts, and opens the file choosers.
+#pragma once
+
+#include "PresetLibrary.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+
+namespace vortel
+{
+    /** The largest archive file that is read, and the most entries and unpacked bytes it may
+        hold. A bank of a thousand presets is a few megabytes. */
+    inline constexpr juce::int64 maxArchiveFileSize = 64 * 1024 * 1024;
+    inline constexpr int maxArchiveEntries = 20000;
+    inline constexpr juce::int64 maxArchiveUnpackedBytes = 256 * 1024 * 1024;
+
+    /** Where an import goes: the bank's name, its folder, and the archive's single top folder
+        that is stripped from the entries' names (empty when there is none). */
+    struct ImportTarget
+    {
+        juce::String bank;
+        juce::String folder;
+        juce::String topFolder;
+    };
+
+    /** How an import ended. On success, replacedFolder is the bank folder whose old content was
+        replaced (the browser clears a selection inside it), and notice, when not empty, is to be
+        shown: the old bank could not go to the trash and stays where it says. */
+    struct ImportOutcome
+    {
+        juce::Result result = juce::Result::ok();
+        juce::String bank;
+        int numImported = 0;
+        juce::File replacedFolder;
+        juce::String notice;
+        juce::String statusText; // "Imported N presets"
+    };
+
+    /** What an export wrote. */
+    struct ExportOutcome
+    {
+        juce::Result result = juce::Result::ok();
+        juce::File prepared;  // the archive in the Temp folder
+        int numExported = 0;
+        int numSkipped = 0;   // presets that could not be read (missing, not a regular file, too large)
+        juce::String statusText; // "Exported N presets", given only once the archive is in place
+    };
+
+    class PresetArchives
+    {
+    public:
+        /** The owner is the component the questions are asked over (the browser); the archives
+            must not outlive the library. */
+        PresetArchives (PresetLibrary& library, juce::Component& owner);
+        ~PresetArchives();
+
+        //==============================================================================
+        /** The presets of the selection in the library's order: a bank's, or every favourite's
+            for "Favorites". */
+        juce::StringArray collectPresetsForExport (const juce::String& selectedBank) const;
+
+        /** The name a preset gets inside an archive of the selection, with '/' separators; empty
+            when it can't be placed. */
+        juce::String getArchivePathForPreset (const juce::String& presetPath, const juce::String& selectedBank) const;
+
+        /** Writes the presets into the archive, whole or not at all. Every preset is read as a
+            regular file of sane size (a link gives the bytes it leads to); one that doesn't read
+            is skipped and counted. Names that two presets share get a number. */
+        ExportOutcome writePresetArchive (const juce::StringArray& presetPaths, const juce::String& selectedBank,
+                                          const juce::File& archive) const;
+
+        /** Checks the selection and writes its archive into the Temp folder, under the product's
+            name, the bank's and " Presets.zip", or a free name beside it. */
+        ExportOutcome prepareExport (const juce::String& selectedBank) const;
+
+        /** The file a chosen folder or file stands for: a folder gets the prepared archive's
+            name, and a file that doesn't end in ".zip" gets it appended. */
+        static juce::File getExportDestination (const juce::File& prepared, const juce::File& chosen);
+
+        /** Puts the prepared archive at the destination through a temporary file beside it and a
+            rename; a failure leaves neither a partial file nor a changed destination, and a
+            destination the user made read-only is never replaced. */
+        static juce::Result installArchiveFile (const juce::File& source, const juce::File& destination);
+
+        /** The end of an export, once the user chose where it goes (nothing chosen: cancelled).
+            A destination that exists is replaced only after an "Overwrite File" question says OK.
+            onFinished runs once the archive is in place or failed to be, not on a cancel; the
+            prepared archive is deleted in every case. */
+        void finishExport (const ExportOutcome& prepared, const juce::File& chosen,
+                           std::function<void (const ExportOutcome&)> onFinished);
+
+        //==============================================================================
+        /** The root imported banks go into: the first editable location that holds banks; empty
+            when there is none ("No editable preset root"). */
+        juce::String getImportRoot() const;
+
+        /** Where the archive would go: its single top folder's name, else its file name, else
+            "Imported Presets". Fails when the archive can't be read, holds too much, holds no
+            preset entry, or names a bank that can't be used (a special bank, the patterns folder,
+            dots, a control character, the product's own hidden names). */
+        juce::Result analyseArchive (const juce::File& archive, const juce::String& importRoot, ImportTarget& target) const;
+
+        /** The Import button's work once a file was chosen: analyses the archive, asks before
+            replacing a bank ("Overwrite Bank"), and installs it. onFinished runs with the outcome,
+            but not when the question was cancelled, which leaves everything as it was. */
+        void confirmImportArchive (const juce::File& archive, const juce::String& importRoot,
+                                   std::function<void (const ImportOutcome&)> onFinished);
+
+        /** Unpacks the archive's presets into a staging folder beside the bank's and moves it into
+            place; a bank already there is replaced only when replaceExisting is set, and goes to
+            the trash once the new one is in place. A failure at any step leaves the old bank, the
+            favourites and the rest of the tree as they were, and no staging folder. */
+        ImportOutcome installPresetArchive (const juce::File& archive, const ImportTarget& target, bool replaceExisting);
+
+        /** A folder or file name beside the given one for work in progress (".vortel-" + name +
+            suffix, a number added when taken), which the scanner never lists. */
+        static juce::File makeTemporarySibling (const juce::File& file, const juce::String& suffix);
+
+    private:
+        bool isUsableBankName (const juce::String& name) const;
+        juce::String getBankFolderForExport (const juce::String& bank) const;
+        juce::String getFavoriteArchivePath (const juce::File& preset) const;
+
+        PresetLibrary& library;
+        juce::Component::SafePointer<juce::Component> owner;
+        VortelSettings settings;
+
+        JUCE_DECLARE_WEAK_REFERENCEABLE (PresetArchives)
+        JUCE_DECLARE_NON_COPYABLE (PresetArchives)
+    };
+}

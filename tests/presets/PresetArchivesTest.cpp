@@ -1,0 +1,606 @@
+// Exporting banks and favourites to zip archives and importing archives as banks: the round
+// trip, the questions before anything is replaced, and archives built to do harm.
+#include "PresetTree.h"
+#include "presets/PresetArchives.h"
+#include "tests/RecordingMessageBoxes.h"
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tamborell::test;
+
+namespace
+{
+    juce::File root() { return presetTreeRoot().getChildFile ("Presets"); }
+    juce::File incoming() { return presetTreeRoot().getChildFile ("incoming"); }
+    juce::File tempFolder() { return juce::File ("~/Documents/Quillmere/Temp"); }
+    juce::File trashFiles() { return juce::File ("~/.local/share/Trash/files"); }
+
+    juce::String presetText (const juce::String& name)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Tamborell_SETTINGS Name=\"" + name + "\" BassDrumVolume=\"0.25\"/>\r\n";
+    }
+
+    // One entry of an archive written byte by byte, so that it can lie and carry what a
+    // well-behaved archiver never writes.
+    struct RawEntry
+    {
+        juce::String name;
+        juce::MemoryBlock data;           // as stored
+        bool deflated = false;
+        juce::int64 declaredSize = -1;    // -1: the data's own size
+        juce::uint32 attributes = 0;      // unix mode in the upper half
+        juce::int64 dataOffset = -1;      // -1: its own local header; else share an earlier entry's
+        short flags = 0;                  // 1: encrypted
+    };
+
+    juce::MemoryBlock deflate (const void* data, size_t size)
+    {
+        juce::MemoryOutputStream out;
+        {
+            juce::GZIPCompressorOutputStream zip (out, 9, juce::GZIPCompressorOutputStream::windowBitsRaw);
+            zip.write (data, size);
+        }
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock rawZip (const std::vector<RawEntry>& entries, int declaredCount = -1)
+    {
+        juce::MemoryOutputStream out;
+        juce::MemoryOutputStream central;
+        std::vector<juce::int64> offsets;
+
+        for (const auto& e : entries)
+        {
+            const auto name = e.name.toRawUTF8();
+            const auto nameLength = (short) strlen (name);
+            const auto declared = (int) (e.declaredSize >= 0 ? e.declaredSize : (juce::int64) e.data.getSize());
+            auto offset = e.dataOffset;
+
+            if (offset < 0)
+            {
+                offset = out.getPosition();
+                out.writeInt (0x04034b50);
+                out.writeShort (20);
+                out.writeShort (e.flags);
+                out.writeShort (e.deflated ? 8 : 0);
+                out.writeInt (0);
+                out.writeInt (0); // crc
+                out.writeInt ((int) e.data.getSize());
+                out.writeInt (declared);
+                out.writeShort (nameLength);
+                out.writeShort (0);
+                out.write (name, (size_t) nameLength);
+                out << e.data;
+            }
+
+            central.writeInt (0x02014b50);
+            central.writeShort (0x031e); // made on unix
+            central.writeShort (20);
+            central.writeShort (e.flags);
+            central.writeShort (e.deflated ? 8 : 0);
+            central.writeInt (0);
+            central.writeInt (0);
+            central.writeInt ((int) e.data.getSize());
+            central.writeInt (declared);
+            central.writeShort (nameLength);
+            central.writeShort (0);
+            central.writeShort (0);
+            central.writeShort (0);
+            central.writeShort (0);
+            central.writeInt ((int) e.attributes);
+            central.writeInt ((int) offset);
+            central.write (name, (size_t) nameLength);
+        }
+
+        const auto centralStart = out.getPosition();
+        out << central.getMemoryBlock();
+        const auto count = (short) (declaredCount >= 0 ? declaredCount : (int) entries.size());
+        out.writeInt (0x06054b50);
+        out.writeShort (0);
+        out.writeShort (0);
+        out.writeShort (count);
+        out.writeShort (count);
+        out.writeInt ((int) central.getDataSize());
+        out.writeInt ((int) centralStart);
+        out.writeShort (0);
+        return out.getMemoryBlock();
+    }
+
+    RawEntry storedPreset (const juce::String& name, const juce::String& text = presetText ("x"))
+    {
+        RawEntry e;
+        e.name = name;
+        e.data.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        return e;
+    }
+
+    juce::File writeArchive (const juce::String& fileName, const juce::MemoryBlock& bytes)
+    {
+        const auto file = incoming().getChildFile (fileName);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    }
+
+    juce::StringArray entryNames (const juce::File& archive)
+    {
+        juce::ZipFile zip (archive);
+        juce::StringArray names;
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+            names.add (zip.getEntry (i)->filename);
+
+        return names;
+    }
+
+    // What lies below a root: every file and folder with its mode, and each file's size and time.
+    // A folder's own time is left out: the staging folder of an import comes and goes beside it.
+    std::map<std::string, std::string> contentOf (const juce::File& folder)
+    {
+        auto content = snapshotOf (folder);
+
+        for (auto& [path, stamp] : content)
+            if (juce::File (path).isDirectory())
+                stamp = stamp.substr (0, stamp.find (' '));
+
+        return content;
+    }
+
+    bool holdsTemporaryFolders (const juce::File& folder)
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".vortel-*", juce::File::findFilesAndDirectories))
+            if (entry.getFile().exists())
+                return true;
+
+        return false;
+    }
+
+    // Root writes into read-only folders: a folder's permissions are tried as an ordinary user.
+    struct AsOrdinaryUser
+    {
+        AsOrdinaryUser()  { if (wasRoot) { EXPECT_EQ (seteuid (65534), 0); } }
+        ~AsOrdinaryUser() { if (wasRoot) { EXPECT_EQ (seteuid (0), 0); } }
+
+        const bool wasRoot = geteuid() == 0;
+    };
+
+    struct PresetArchivesTest : PresetTreeTest
+    {
+        PresetArchivesTest()
+        {
+            incoming().deleteRecursively();
+            tempFolder().deleteRecursively();
+            trashFiles().getParentDirectory().deleteRecursively();
+            writePresetFile ("User/Kit.qmp");
+            writePresetFile ("User/Drums/Kit2.qmp");
+            writePresetFile ("Live/Drums/Kit.qmp");
+            root().getChildFile ("User/readme.txt").replaceWithText ("not a preset");
+            library.setHandOverPause (0);
+            library.setDefaultLocation (root().getFullPathName());
+            EXPECT_TRUE (scanToEnd (library));
+        }
+
+        ~PresetArchivesTest() override
+        {
+            library.stopScanner();
+            incoming().deleteRecursively();
+        }
+
+        void writePresetFile (const juce::String& relative)
+        {
+            const auto file = root().getChildFile (relative);
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            ASSERT_TRUE (file.replaceWithText (presetText (relative)));
+        }
+
+        /** Runs an import to its end; the answer to a question, if one comes, is given. */
+        std::optional<vortel::ImportOutcome> import (const juce::File& archive, int answer = -1)
+        {
+            std::optional<vortel::ImportOutcome> outcome;
+            archives.confirmImportArchive (archive, archives.getImportRoot(), [&] (const vortel::ImportOutcome& o) { outcome = o; });
+
+            if (answer >= 0 && ! boxes.boxes.empty())
+                boxes.answer (boxes.boxes.size() - 1, answer);
+
+            if (outcome.has_value() && outcome->result.wasOk())
+            {
+                EXPECT_TRUE (pumpMessagesUntil ([&] { return library.isScanComplete(); }));
+            }
+
+            return outcome;
+        }
+
+        RecordingMessageBoxes boxes;
+        juce::Component owner;
+        vortel::PresetLibrary library;
+        vortel::PresetArchives archives { library, owner };
+    };
+}
+
+TEST_F (PresetArchivesTest, ABankExportedAndImportedAgainComesBackByteForByte)
+{
+    const auto kit = root().getChildFile ("User/Kit.qmp").loadFileAsString();
+    const auto kit2 = root().getChildFile ("User/Drums/Kit2.qmp").loadFileAsString();
+
+    const auto prepared = archives.prepareExport ("User");
+    ASSERT_TRUE (prepared.result.wasOk()) << prepared.result.getErrorMessage();
+    EXPECT_EQ (prepared.prepared.getParentDirectory(), tempFolder());
+    EXPECT_EQ (prepared.prepared.getFileName(), "Tamborell User Presets.zip");
+    EXPECT_EQ (entryNames (prepared.prepared), juce::StringArray ({ "User/Drums/Kit2.qmp", "User/Kit.qmp" }));
+    EXPECT_TRUE (prepared.statusText.isEmpty()); // nothing is exported until the archive is in place
+
+    std::optional<vortel::ExportOutcome> exported;
+    const auto destination = presetTreeRoot().getChildFile ("out");
+    destination.createDirectory();
+    archives.finishExport (prepared, destination, [&] (const vortel::ExportOutcome& o) { exported = o; });
+
+    ASSERT_TRUE (exported.has_value());
+    EXPECT_TRUE (exported->result.wasOk());
+    EXPECT_EQ (exported->statusText, "Exported 2 presets");
+    EXPECT_FALSE (prepared.prepared.exists());
+    EXPECT_FALSE (holdsTemporaryFolders (destination));
+
+    // The bank goes away, and the archive brings it back as it was.
+    ASSERT_TRUE (root().getChildFile ("User").moveFileTo (presetTreeRoot().getChildFile ("User moved")));
+    EXPECT_TRUE (scanToEnd (library));
+
+    const auto outcome = import (destination.getChildFile ("Tamborell User Presets.zip"));
+    ASSERT_TRUE (outcome.has_value());
+    ASSERT_TRUE (outcome->result.wasOk()) << outcome->result.getErrorMessage();
+    EXPECT_TRUE (boxes.boxes.empty());
+    EXPECT_EQ (outcome->bank, "User");
+    EXPECT_EQ (outcome->statusText, "Imported 2 presets");
+    EXPECT_EQ (root().getChildFile ("User/Kit.qmp").loadFileAsString(), kit);
+    EXPECT_EQ (root().getChildFile ("User/Drums/Kit2.qmp").loadFileAsString(), kit2);
+    EXPECT_FALSE (root().getChildFile ("User/readme.txt").exists());
+    EXPECT_FALSE (holdsTemporaryFolders (root()));
+    EXPECT_NE (findPreset (library, "Kit2"), nullptr);
+}
+
+TEST_F (PresetArchivesTest, FavouritesExportUnderFavoritesWithSharedNamesMadeUnique)
+{
+    ASSERT_TRUE (library.changeFavorites ({ "User/Drums/Kit2.qmp", "Live/Drums/Kit.qmp", "User/Kit.qmp" }, {}).wasOk());
+    writePresetFile ("User/Drums/Kit.qmp");
+    ASSERT_TRUE (library.changeFavorites ({ "User/Drums/Kit.qmp" }, {}).wasOk());
+    EXPECT_TRUE (scanToEnd (library));
+
+    const auto prepared = archives.prepareExport (vortel::favoritesName);
+    ASSERT_TRUE (prepared.result.wasOk()) << prepared.result.getErrorMessage();
+    EXPECT_EQ (prepared.numExported, 4);
+
+    auto names = entryNames (prepared.prepared);
+    names.sort (false);
+    EXPECT_EQ (names, juce::StringArray ({ "Favorites/Drums/Kit 2.qmp", "Favorites/Drums/Kit.qmp", "Favorites/Drums/Kit2.qmp", "Favorites/Kit.qmp" }));
+
+    // Imported again it would stand in for the special bank, which no folder can replace.
+    const auto outcome = import (prepared.prepared);
+    ASSERT_TRUE (outcome.has_value());
+    EXPECT_EQ (outcome->result.getErrorMessage(), "Bank \"Favorites\" already exists and cannot be overwritten");
+}
+
+TEST_F (PresetArchivesTest, ExportRefusesWhatItCantExport)
+{
+    EXPECT_EQ (archives.prepareExport ({}).result.getErrorMessage(), "Select a bank to export");
+    EXPECT_EQ (archives.prepareExport (vortel::allPresetsName).result.getErrorMessage(), "Select a bank to export");
+    EXPECT_EQ (archives.prepareExport ("Nowhere").result.getErrorMessage(), "No presets to export");
+
+    // A preset that vanished since the scan is skipped and counted; none left is no archive.
+    root().getChildFile ("Live").deleteRecursively();
+    const auto outcome = archives.prepareExport ("Live");
+    EXPECT_EQ (outcome.result.getErrorMessage(), "No presets to export");
+    EXPECT_EQ (outcome.numSkipped, 1);
+    EXPECT_FALSE (holdsTemporaryFolders (tempFolder()));
+}
+
+TEST_F (PresetArchivesTest, ExportOntoAnExistingFileAsksAndCancelKeepsIt)
+{
+    const auto existing = presetTreeRoot().getChildFile ("out/Mine.zip");
+    existing.getParentDirectory().createDirectory();
+    existing.replaceWithText ("keep me");
+
+    for (const int answer : { 0, 1 })
+    {
+        const auto prepared = archives.prepareExport ("User");
+        std::optional<vortel::ExportOutcome> exported;
+        archives.finishExport (prepared, existing, [&] (const vortel::ExportOutcome& o) { exported = o; });
+
+        ASSERT_EQ (boxes.boxes.size(), (size_t) answer + 1);
+        EXPECT_EQ (boxes.boxes.back().title(), "Overwrite File");
+        EXPECT_EQ (boxes.boxes.back().message(), "File \"Mine.zip\" already exists. Replace it?");
+        EXPECT_TRUE (prepared.prepared.exists());
+        boxes.answer (boxes.boxes.size() - 1, answer);
+
+        EXPECT_EQ (exported.has_value(), answer == 1);
+        EXPECT_FALSE (prepared.prepared.exists()); // gone whatever the answer
+        EXPECT_EQ (existing.loadFileAsString() == "keep me", answer == 0);
+    }
+
+    EXPECT_EQ (entryNames (existing).size(), 2);
+}
+
+TEST_F (PresetArchivesTest, AnExportIntoAReadOnlyPlaceFailsAndLeavesNothing)
+{
+    const auto prepared = archives.prepareExport ("User");
+    ASSERT_TRUE (prepared.result.wasOk());
+
+    const auto locked = presetTreeRoot().getChildFile ("locked");
+    locked.createDirectory();
+    const auto readOnlyFile = presetTreeRoot().getChildFile ("out/Theirs.zip");
+    readOnlyFile.getParentDirectory().createDirectory();
+    readOnlyFile.replaceWithText ("theirs");
+    chmod (readOnlyFile.getFullPathName().toRawUTF8(), 0444);
+    chmod (locked.getFullPathName().toRawUTF8(), 0555);
+
+    {
+        const AsOrdinaryUser ordinaryUser;
+        EXPECT_EQ (vortel::PresetArchives::installArchiveFile (prepared.prepared, locked.getChildFile ("A.zip")).getErrorMessage(),
+                   "Could not write preset archive");
+    }
+
+    EXPECT_EQ (vortel::PresetArchives::installArchiveFile (prepared.prepared, readOnlyFile).getErrorMessage(),
+               "Could not replace existing archive");
+    EXPECT_EQ (vortel::PresetArchives::installArchiveFile (tempFolder().getChildFile ("gone.zip"), locked.getChildFile ("A.zip")).getErrorMessage(),
+               "Preset archive does not exist");
+
+    EXPECT_EQ (readOnlyFile.loadFileAsString(), "theirs");
+    EXPECT_TRUE (juce::RangedDirectoryIterator (locked, false) == juce::RangedDirectoryIterator());
+    EXPECT_FALSE (holdsTemporaryFolders (readOnlyFile.getParentDirectory()));
+    chmod (locked.getFullPathName().toRawUTF8(), 0755);
+
+    // The chosen name keeps its dots and gets ".zip" after them.
+    EXPECT_EQ (vortel::PresetArchives::getExportDestination (prepared.prepared, locked.getChildFile ("Kit 1.2")).getFileName(), "Kit 1.2.zip");
+    EXPECT_EQ (vortel::PresetArchives::getExportDestination (prepared.prepared, locked).getFileName(), "Tamborell User Presets.zip");
+}
+
+TEST_F (PresetArchivesTest, TheBankIsNamedAfterTheArchivesOnlyTopFolderElseItsFileName)
+{
+    struct Case { const char* fileName; std::vector<const char*> entries; const char* bank; const char* topFolder; };
+
+    const Case cases[] = {
+        { "Anything.zip", { "User/Kit.qmp", "User/Drums/Kit2.qmp" }, "User", "User" },
+        { "Mix.zip", { "A/x.qmp", "B/y.qmp" }, "Mix", "" },
+        { "Loose.zip", { "A/x.qmp", "y.qmp" }, "Loose", "" },
+        { "All Categories.zip", { "x.qmp" }, "Imported Presets", "" },
+        { "Odd:Name?.zip", { "x.qmp", "notes.txt" }, "OddName", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<RawEntry> entries;
+
+        for (const auto* name : c.entries)
+            entries.push_back (storedPreset (name));
+
+        vortel::ImportTarget target;
+        const auto result = archives.analyseArchive (writeArchive (c.fileName, rawZip (entries)), root().getFullPathName(), target);
+
+        ASSERT_TRUE (result.wasOk()) << c.fileName << ": " << result.getErrorMessage();
+        EXPECT_EQ (target.bank, c.bank) << c.fileName;
+        EXPECT_EQ (target.topFolder, c.topFolder) << c.fileName;
+        EXPECT_EQ (target.folder, root().getChildFile (c.bank).getFullPathName()) << c.fileName;
+    }
+}
+
+TEST_F (PresetArchivesTest, ReplacingABankAsksFirstAndCancelChangesNothing)
+{
+    ASSERT_TRUE (library.changeFavorites ({ "User/Kit.qmp", "Live/Drums/Kit.qmp" }, {}).wasOk());
+    const auto archive = writeArchive ("New User.zip", rawZip ({ storedPreset ("User/Fresh.qmp", presetText ("fresh")) }));
+    const auto before = contentOf (presetTreeRoot());
+
+    auto outcome = import (archive, 0);
+    ASSERT_EQ (boxes.boxes.size(), (size_t) 1);
+    EXPECT_EQ (boxes.boxes[0].title(), "Overwrite Bank");
+    EXPECT_EQ (boxes.boxes[0].message(), "Bank \"User\" already exists. Replace it with the imported bank?");
+    EXPECT_EQ (boxes.boxes[0].numButtons(), 2);
+    EXPECT_FALSE (outcome.has_value());
+    EXPECT_EQ (contentOf (presetTreeRoot()), before);
+
+    outcome = import (archive, 1);
+    ASSERT_TRUE (outcome.has_value());
+    ASSERT_TRUE (outcome->result.wasOk()) << outcome->result.getErrorMessage();
+    EXPECT_TRUE (outcome->notice.isEmpty());
+    EXPECT_EQ (outcome->replacedFolder, root().getChildFile ("User"));
+    EXPECT_TRUE (root().getChildFile ("User/Fresh.qmp").existsAsFile());
+    EXPECT_FALSE (root().getChildFile ("User/Kit.qmp").exists());
+    EXPECT_FALSE (holdsTemporaryFolders (root()));
+
+    // The old bank can be restored from the trash; only its favourite marks went with it.
+    EXPECT_TRUE (trashFiles().getChildFile (".vortel-User.backup/Drums/Kit2.qmp").existsAsFile());
+    EXPECT_EQ (library.getFavoriteKeys(), juce::StringArray ({ "Live/Drums/Kit.qmp" }));
+}
+
+TEST_F (PresetArchivesTest, WhenTheTrashCantTakeTheOldBankItStaysAndTheNoticeSaysWhere)
+{
+    const auto blocker = presetTreeRoot().getChildFile ("not-a-folder");
+    blocker.replaceWithText ("x");
+    setenv ("XDG_DATA_HOME", blocker.getFullPathName().toRawUTF8(), 1);
+
+    const auto outcome = import (writeArchive ("User.zip", rawZip ({ storedPreset ("Fresh.qmp") })), 1);
+    setenv ("XDG_DATA_HOME", juce::File ("~/.local/share").getFullPathName().toRawUTF8(), 1);
+
+    ASSERT_TRUE (outcome.has_value());
+    ASSERT_TRUE (outcome->result.wasOk()) << outcome->result.getErrorMessage();
+    const auto backup = root().getChildFile (".vortel-User.backup");
+    EXPECT_EQ (outcome->notice, "The previous bank could not be moved to the trash and was kept at " + backup.getFullPathName());
+    EXPECT_TRUE (backup.getChildFile ("Kit.qmp").existsAsFile());
+    EXPECT_TRUE (backup.getChildFile ("Drums/Kit2.qmp").existsAsFile());
+    EXPECT_TRUE (root().getChildFile ("User/Fresh.qmp").existsAsFile());
+}
+
+TEST_F (PresetArchivesTest, AFailureMidwayLeavesTheOldBankAsItWas)
+{
+    // A good preset, then one whose data is shorter than it claims.
+    auto lying = storedPreset ("User/Short.qmp");
+    lying.declaredSize = (juce::int64) lying.data.getSize() + 100;
+    const auto archive = writeArchive ("User.zip", rawZip ({ storedPreset ("User/Good.qmp"), lying }));
+    const auto before = contentOf (presetTreeRoot());
+
+    const auto outcome = import (archive, 1);
+    ASSERT_TRUE (outcome.has_value());
+    EXPECT_EQ (outcome->result.getErrorMessage(), "Could not finish imported preset");
+    EXPECT_EQ (contentOf (presetTreeRoot()), before);
+
+    // A root that can't hold the staging folder: nothing begins.
+    const auto ordinaryArchive = writeArchive ("User.zip", rawZip ({ storedPreset ("User/Good.qmp") }));
+    chmod (root().getFullPathName().toRawUTF8(), 0555);
+    std::optional<vortel::ImportOutcome> refused;
+    {
+        const AsOrdinaryUser ordinaryUser;
+        refused = import (ordinaryArchive, 1);
+    }
+    chmod (root().getFullPathName().toRawUTF8(), 0755);
+    ASSERT_TRUE (refused.has_value());
+    EXPECT_EQ (refused->result.getErrorMessage(), "Could not create temporary preset bank");
+    EXPECT_TRUE (root().getChildFile ("User/Kit.qmp").existsAsFile());
+}
+
+TEST_F (PresetArchivesTest, HostileArchivesInstallNothingOutsideTheirBank)
+{
+    const auto escaped = presetTreeRoot().getChildFile ("escaped.qmp");
+
+    // A link entry whose data would read as a preset: only its type keeps it out.
+    const auto symlink = [] (const char* name)
+    {
+        auto e = storedPreset (name);
+        e.attributes = 0120777u << 16;
+        return e;
+    };
+
+    auto device = storedPreset ("Dev/null.qmp");
+    device.attributes = 020644u << 16;
+
+    std::vector<RawEntry> many;
+    for (int i = 0; i < 100000; ++i)
+        many.push_back (storedPreset ("Many/" + juce::String (i) + ".qmp", "x"));
+
+    // Ten gigabytes of zeros in all: 160 entries share one deflated stream of 64 MiB, which
+    // takes 64 kB, and one more says it holds a preset of 400 bytes.
+    juce::MemoryBlock zeros (64 * 1024 * 1024, true);
+    std::vector<RawEntry> bomb;
+    auto shared = storedPreset ("Bomb/0.qmp");
+    shared.data = deflate (zeros.getData(), zeros.getSize());
+    shared.deflated = true;
+    shared.declaredSize = (juce::int64) zeros.getSize();
+    bomb.push_back (shared);
+
+    for (int i = 1; i < 160; ++i)
+    {
+        auto e = shared;
+        e.name = "Bomb/" + juce::String (i) + ".qmp";
+        e.dataOffset = 0;
+        bomb.push_back (e);
+    }
+
+    auto small = shared;
+    small.name = "Bomb/small.qmp";
+    small.declaredSize = 400;
+    small.dataOffset = 0;
+    auto lyingBomb = bomb;
+    lyingBomb.push_back (small);
+
+    // What an encrypted preset looks like without its password.
+    auto encrypted = storedPreset ("Secret/Kit.qmp");
+    encrypted.flags = 1;
+    juce::Random random (42);
+    for (size_t i = 0; i < encrypted.data.getSize(); ++i)
+        encrypted.data[i] = (char) random.nextInt (256);
+
+    const auto good = rawZip ({ storedPreset ("Good/Kit.qmp") });
+    const auto topLevel = rawZip ({ storedPreset ("Kit.qmp") });
+    juce::MemoryBlock truncated (good.getData(), good.getSize() / 2);
+
+    struct Case { const char* description; juce::String fileName; juce::MemoryBlock bytes; juce::String message; };
+
+    const Case cases[] = {
+        { "zip slip", "Slip.zip", rawZip ({ storedPreset ("../escaped.qmp"), storedPreset ("A/../../escaped.qmp") }), "Preset archive is empty" },
+        { "absolute name", "Abs.zip", rawZip ({ storedPreset (escaped.getFullPathName()) }), "Preset archive is empty" },
+        { "drive letter", "Drive.zip", rawZip ({ storedPreset ("C:/escaped.qmp"), storedPreset ("C:\\escaped.qmp") }), "Preset archive is empty" },
+        { "symlink entries", "Link.zip", rawZip ({ symlink ("Links/a.qmp"), symlink ("Links/b.qmp") }), "Preset archive is empty" },
+        { "device entry", "Dev.zip", rawZip ({ device }), "Preset archive is empty" },
+        { "folder entry", "Dir.zip", rawZip ({ storedPreset ("Dir/Kit.qmp/", "") }), "Preset archive is empty" },
+        { "100,000 entries", "Many.zip", rawZip (many, 0xffff), "Preset archive holds too many files" },
+        { "10 GB bomb", "Bomb.zip", rawZip (bomb), "Preset archive contains no importable presets" },
+        { "bomb past its size", "Bomb2.zip", rawZip (lyingBomb), "Preset archive contains no importable presets" },
+        { "not a preset", "Text.zip", rawZip ({ storedPreset ("Text/Kit.qmp", "just text"), storedPreset ("Text/Doc.qmp", "<!DOCTYPE x><Tamborell_SETTINGS/>"),
+                                                storedPreset ("Text/Other.qmp", "<Other_SETTINGS/>") }), "Preset archive contains no importable presets" },
+        { "encrypted entry", "Secret.zip", rawZip ({ encrypted }), "Preset archive contains no importable presets" },
+        { "not a zip", "Plain.zip", juce::MemoryBlock ("hello", 5), "Preset archive is empty or invalid" },
+        { "truncated zip", "Cut.zip", truncated, "Preset archive is empty or invalid" },
+        { "empty zip", "Empty.zip", rawZip ({}), "Preset archive is empty or invalid" },
+        { "bank \"..\"", "...zip", topLevel, "Preset archive names a bank that cannot be used" },
+        { "bank of dots and spaces", "Dots.zip", rawZip ({ storedPreset (". . ./Kit.qmp") }), "Preset archive names a bank that cannot be used" },
+        { "bank \".vortel-x\"", "Hidden.zip", rawZip ({ storedPreset (".vortel-x/Kit.qmp") }), "Preset archive names a bank that cannot be used" },
+        { "bank \"Patterns\"", "P.zip", rawZip ({ storedPreset ("patterns/Kit.qmp") }), "Preset archive names a bank that cannot be used" },
+        { "bank with a control character", juce::String ("Bell") + juce::String::charToString (7) + ".zip", topLevel,
+          "Preset archive names a bank that cannot be used" },
+        { "bank \"All Presets\"", "X.zip", rawZip ({ storedPreset ("All Presets/Kit.qmp") }), "Bank \"All Presets\" already exists and cannot be overwritten" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto archive = writeArchive (c.fileName, c.bytes);
+        const auto before = contentOf (presetTreeRoot());
+
+        const auto outcome = import (archive, 1);
+        ASSERT_TRUE (outcome.has_value()) << c.description;
+        EXPECT_EQ (outcome->result.getErrorMessage(), c.message) << c.description;
+        EXPECT_EQ (contentOf (presetTreeRoot()), before) << c.description;
+        EXPECT_FALSE (escaped.exists()) << c.description;
+        archive.deleteFile();
+    }
+
+    // Among the hostile entries, the preset in its own place still comes in, alone.
+    const auto mixed = writeArchive ("Mixed.zip", rawZip ({ storedPreset ("../escaped.qmp"), symlink ("Links/a.qmp"),
+                                                           storedPreset ("Kit.qmp"), storedPreset ("Kit.qmp", presetText ("second")),
+                                                           storedPreset ("notes.txt") }));
+    const auto outcome = import (mixed);
+    ASSERT_TRUE (outcome.has_value());
+    ASSERT_TRUE (outcome->result.wasOk()) << outcome->result.getErrorMessage();
+    EXPECT_EQ (outcome->numImported, 1);
+    EXPECT_EQ (root().getChildFile ("Mixed/Kit.qmp").loadFileAsString(), presetText ("x"));
+    EXPECT_FALSE (escaped.exists());
+}
+
+TEST_F (PresetArchivesTest, AnArchiveThatIsNoRegularFileIsNotRead)
+{
+    const auto fifo = incoming().getChildFile ("Pipe.zip");
+    incoming().createDirectory();
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0);
+
+    const auto outcome = import (fifo);
+    ASSERT_TRUE (outcome.has_value());
+    EXPECT_EQ (outcome->result.getErrorMessage(), "Preset archive does not exist");
+}
+
+TEST_F (PresetArchivesTest, WhatChangedBetweenTheQuestionAndItsOkIsLookedAtAgain)
+{
+    const auto archive = writeArchive ("User.zip", rawZip ({ storedPreset ("User/Fresh.qmp") }));
+
+    // The archive went meanwhile: nothing changes.
+    std::optional<vortel::ImportOutcome> outcome;
+    archives.confirmImportArchive (archive, archives.getImportRoot(), [&] (const vortel::ImportOutcome& o) { outcome = o; });
+    ASSERT_EQ (boxes.boxes.size(), (size_t) 1);
+    const auto moved = incoming().getChildFile ("moved.zip");
+    ASSERT_TRUE (archive.moveFileTo (moved));
+    const auto before = contentOf (presetTreeRoot());
+    boxes.answer (0, 1);
+
+    ASSERT_TRUE (outcome.has_value());
+    EXPECT_EQ (outcome->result.getErrorMessage(), "Preset archive does not exist");
+    EXPECT_EQ (contentOf (presetTreeRoot()), before);
+
+    // The bank went meanwhile: the archive becomes the bank, and nothing is trashed.
+    ASSERT_TRUE (moved.moveFileTo (archive));
+    outcome.reset();
+    archives.confirmImportArchive (archive, archives.getImportRoot(), [&] (const vortel::ImportOutcome& o) { outcome = o; });
+    ASSERT_EQ (boxes.boxes.size(), (size_t) 2);
+    ASSERT_TRUE (root().getChildFile ("User").deleteRecursively());
+    boxes.answer (1, 1);
+
+    ASSERT_TRUE (outcome.has_value());
+    ASSERT_TRUE (outcome->result.wasOk()) << outcome->result.getErrorMessage();
+    EXPECT_EQ (outcome->replacedFolder, juce::File());
+    EXPECT_TRUE (root().getChildFile ("User/Fresh.qmp").existsAsFile());
+    EXPECT_FALSE (trashFiles().exists());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return library.isScanComplete(); }));
+}
