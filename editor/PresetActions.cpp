@@ -30,12 +30,15 @@ void TamborellPluginWindow::loadPresetFromBox()
     const auto path = presetsBox.getSelectedFile();
 
     // The box names no listed file (nothing selected, or the list was emptied meanwhile).
-    if (path.isEmpty())
-        return;
+    if (path.isNotEmpty())
+        loadPresetAndShow (juce::File (path));
+}
 
+void TamborellPluginWindow::loadPresetAndShow (const juce::File& file)
+{
     // A file that doesn't read changes nothing; the controls show what the processor holds
     // either way.
-    processor->loadPresetFile (juce::File (path));
+    processor->loadPresetFile (file);
 
     for (auto* knob : knobs)
         knob->updateFromParameter();

@@ -293,6 +293,9 @@ public:
         grid and count, and the tempo label. */
     void loadPresetFromBox();
 
+    /** Has the processor load the preset and shows its values, grid, count and tempo. */
+    void loadPresetAndShow (const juce::File&);
+
     /** Asks before the box's preset goes to the trash; with no preset selected says so instead. */
     void confirmDeletePreset();
 

@@ -71,6 +71,7 @@ void TamborellPluginWindow::buildTopBar()
     addAndMakeVisible (presetsBox);
     presetsBox.setBounds (nextPresetButton.getRight(), 22, 202, 25);
     presetsBox.addChangeListener (this);
+    presetsBox.onClick = [this] { showPresetBrowser(); };
     presetsBox.onRevealFolder = [] (const juce::File& folder) { tamborell::platform::revealFolder (folder); };
     presetsBox.setMenuLookAndFeel (processor->lookAndFeel.get());
     presetsBox.setExcludedFolders ({ "Patterns" });

@@ -35,11 +35,7 @@ void TamborellPluginWindow::loadPresetFromBrowser()
     if (! juce::File::isAbsolutePath (path))
         return;
 
-    processor->loadPresetFile (juce::File (path));
-
-    for (auto* knob : knobs)
-        knob->updateFromParameter();
-
-    for (auto* button : parameterButtons)
-        button->updateFromParameter();
+    // The top bar's box names the preset the browser chose, so Prev, Next, Delete and Save act on it.
+    presetsBox.setSelectedFile (path, false, true);
+    loadPresetAndShow (juce::File (path));
 }

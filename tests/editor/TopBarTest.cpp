@@ -285,3 +285,27 @@ TEST_F (TopBarTest, TheBoxsFolderItemShowsThePresetsRootInTheFileManager)
     EXPECT_EQ (opener.waitForCalls (1), juce::StringArray (presetsRoot().getFullPathName()));
     EXPECT_EQ (processor().getPresetName(), "(Init)");
 }
+
+TEST_F (TopBarTest, AClickOnThePresetBoxOpensTheBrowserAndAPresetChosenThereIsTheBoxsAndTheSounds)
+{
+    auto& box = window().presetsBox;
+    ASSERT_TRUE (box.onClick != nullptr);
+    box.onClick();
+    pumpMessagesFor (100);
+    EXPECT_TRUE (window().presetBrowser.isVisible());
+
+    // Choosing B in the browser: the processor plays it, and the box names it for Prev, Next,
+    // Delete and Save.
+    window().presetBrowser.lists.selectedPresetPath = fileB.getFullPathName();
+    window().loadPresetFromBrowser();
+    pumpMessagesFor (50);
+
+    EXPECT_EQ (box.getSelectedFile(), fileB.getFullPathName());
+    EXPECT_EQ (processor().getPresetName(), fileB.getFullPathName());
+    EXPECT_FLOAT_EQ (drive(), presetB.drive);
+    EXPECT_EQ (window().stepsWindow.getNumSteps(), presetB.steps);
+    EXPECT_EQ (window().tempoLabel.getText(), "Tempo: 1/4T");
+
+    press (window().nextPresetButton);
+    EXPECT_EQ (box.getSelectedFile(), fileA.getFullPathName());
+}
