@@ -98,9 +98,11 @@ void Arpeggiator::renderMidi (juce::MidiBuffer& midi, int firstSample, int numSa
 
             for (size_t row = 0; row < grid.size(); ++row)
             {
-                if (grid[row][step])
+                // A row mapped to no note (-1, an unknown name) plays nothing, rather than
+                // another instrument's note 127.
+                if (grid[row][step] && juce::isPositiveAndBelow ((int) notes[row], 128))
                 {
-                    heldNote[row] = notes[row] & 127;
+                    heldNote[row] = notes[row];
                     const juce::uint8 noteOn[] = { 0x90, (juce::uint8) heldNote[row], 127 };
                     midi.addEvent (noteOn, 3, t);
                     noteHeld[row] = true;

@@ -139,6 +139,22 @@ TEST_F (SequencerTest, NoteOffFollowsHalfAStepLater)
     EXPECT_EQ (notes[1], (Note { 2757, 60, false }));
 }
 
+TEST_F (SequencerTest, ARowMappedToNoNotePlaysNothing)
+{
+    // An unknown note name maps an instrument to -1; its row must not sound as note 127.
+    p.rateIndex = 4;
+    p.arpeggiator.grid[0][0] = true;
+    p.arpeggiator.grid[1][0] = true;
+    p.arpeggiator.notes[1] = -1;
+    transport.info.setIsPlaying (true);
+
+    const auto notes = run (6000, 256);
+    ASSERT_FALSE (notes.empty());
+
+    for (const auto& n : notes)
+        EXPECT_EQ (n.note, 60) << n;
+}
+
 TEST_F (SequencerTest, FollowsAHostThatJumpsAndLoops)
 {
     p.rateIndex = 2; // quarter notes: one step per beat
