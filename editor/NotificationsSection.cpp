@@ -5,11 +5,9 @@
 
 void TamborellPluginWindow::buildNotifications()
 {
-    addAndMakeVisible (notificationsClickArea);
-    notificationsClickArea.setBounds (notificationsButtonX, notificationsButtonY, notificationsButtonSize, notificationsButtonSize);
-    notificationsClickArea.setTitle ("Notifications");
-    notificationsClickArea.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    notificationsClickArea.onClick = [this] { showNotifications(); };
+    placeImageButton (notificationsButton, 11, 10, notificationsButtonX, notificationsButtonY, "Notifications");
+    notificationsButton.setSize (notificationsButtonSize, notificationsButtonSize);
+    notificationsButton.onClick = [this] { showNotifications(); };
 
     addAndMakeVisible (notificationBadge);
     notificationBadge.setInterceptsMouseClicks (false, false);

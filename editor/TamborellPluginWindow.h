@@ -115,11 +115,11 @@ public:
     SettingsWindow settingsWindow;
 
     //==============================================================================
-    // Update notifications: the list overlay, and the unread-count badge and the click place of
-    // the top bar's notifications button.
+    // Update notifications: the list overlay, and the top bar's notifications button with its
+    // unread-count badge.
 
-    /** Places the badge with the processor's unread count and the click place above the top bar,
-        and adds the hidden overlay; again after each skin rebuild, which builds the top bar anew. */
+    /** Places the notifications button and the badge with the processor's unread count, and adds
+        the hidden overlay; again after each skin rebuild, which builds the top bar anew. */
     void buildNotifications();
 
     /** Fills the list from the processor's newest notices (or a row saying why there are none),
@@ -128,13 +128,7 @@ public:
 
     static constexpr int notificationsButtonX = 809, notificationsButtonY = 25, notificationsButtonSize = 20;
 
-    struct ClickArea : public juce::Component
-    {
-        void mouseDown (const juce::MouseEvent&) override { if (onClick != nullptr) onClick(); }
-        std::function<void()> onClick;
-    };
-
-    ClickArea notificationsClickArea;
+    vortel::VortelButton notificationsButton;
     vortel::VortelTopNotificationAmount notificationBadge;
     vortel::NotificationWindow notificationWindow;
 
@@ -292,6 +286,9 @@ public:
     /** Loads the preset the box now names and shows what it changed: knobs, buttons, the step
         grid and count, and the tempo label. */
     void loadPresetFromBox();
+
+    /** Places a top-bar push button with its picture and its pressed picture. */
+    void placeImageButton (vortel::VortelButton&, int normalImage, int pressedImage, int x, int y, const char* title);
 
     /** Has the processor load the preset and shows its values, grid, count and tempo. */
     void loadPresetAndShow (const juce::File&);

@@ -51,17 +51,6 @@ void TamborellPluginWindow::buildTopBar()
     topBoxLeft.setBounds (321, 21, 322, 29);
     topBoxRight.setBounds (804, 21, 92, 29);
 
-    // Push buttons drawn at half their pictures' size, acting on the press like the others.
-    const auto placeImageButton = [this] (vortel::VortelButton& button, int normal, int pressed, int x, int y, const char* title)
-    {
-        addAndMakeVisible (button);
-        button.setupImageButton (topBarImages[(size_t) normal], topBarImages[(size_t) pressed], x, y, nullptr);
-        button.setClickingTogglesState (false);
-        button.imageScale = 2;
-        button.setSize (topBarImages[(size_t) normal].getWidth() / 2, topBarImages[(size_t) normal].getHeight() / 2);
-        button.setTitle (title);
-    };
-
     placeImageButton (prevPresetButton, 1, 0, 323, 22, "Prev Preset");
     prevPresetButton.onClick = [this] { selectPreviousPreset(); };
     placeImageButton (nextPresetButton, 3, 2, 323, 36, "Next Preset");
@@ -103,4 +92,15 @@ void TamborellPluginWindow::buildTopBar()
     bypassButton.setSize (topBarImages[14].getWidth() / 2, topBarImages[14].getHeight() / 2);
     bypassButton.setTitle ("Bypass");
     buildLogoMenu();
+}
+
+void TamborellPluginWindow::placeImageButton (vortel::VortelButton& button, int normal, int pressed, int x, int y, const char* title)
+{
+    // Push buttons drawn at half their pictures' size, acting on the press like the others.
+    addAndMakeVisible (button);
+    button.setupImageButton (topBarImages[(size_t) normal], topBarImages[(size_t) pressed], x, y, nullptr);
+    button.setClickingTogglesState (false);
+    button.imageScale = 2;
+    button.setSize (topBarImages[(size_t) normal].getWidth() / 2, topBarImages[(size_t) normal].getHeight() / 2);
+    button.setTitle (title);
 }

@@ -217,7 +217,7 @@ TEST_F (WindowNotifications, BadgeShowsTheUnreadNoticeUntilTheListIsOpened)
     open.processor.notifications.newCount = 1;
     window.skinImagesRebuilt();
     EXPECT_GT (window.getIndexOfChildComponent (&window.notificationBadge), window.getIndexOfChildComponent (&window.background));
-    EXPECT_GT (window.getIndexOfChildComponent (&window.notificationsClickArea), window.getIndexOfChildComponent (&window.background));
+    EXPECT_GT (window.getIndexOfChildComponent (&window.notificationsButton), window.getIndexOfChildComponent (&window.background));
     EXPECT_EQ (window.notificationBadge.count, 1);
     EXPECT_LT (window.getIndexOfChildComponent (&window.notificationWindow), window.getIndexOfChildComponent (&window.loadingOverlay));
 
