@@ -53,6 +53,13 @@ TEST_F (PresetSaveTest, SaveWritesTheSoundWithItsMetadataAndTheBoxShowsIt)
 
     // No scratch file is left behind.
     EXPECT_EQ (open->processor.settings.getTempFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+
+    // The browser opens on the saved preset and lists it.
+    window().showPresetBrowser();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window().presetBrowser.library.isScanComplete(); }));
+    EXPECT_EQ (window().presetBrowser.lists.selectedPresetPath, file.getFullPathName());
+    EXPECT_TRUE (std::any_of (window().presetBrowser.library.getPresets().begin(), window().presetBrowser.library.getPresets().end(),
+                              [&] (const vortel::PresetEntry& entry) { return entry.path == file.getFullPathName() && entry.rating == 4; }));
 }
 
 TEST_F (PresetSaveTest, AWriteThatFailsLeavesTheOldPresetByteForByteAndSaysSo)
