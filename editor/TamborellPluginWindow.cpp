@@ -32,6 +32,7 @@ TamborellPluginWindow::TamborellPluginWindow (TamborellAudioProcessor& p, Tambor
     buildSubWindows();
 
     buildPresetBrowser();
+    buildPresetSaveWindow();
 
     // The veil of a skin rebuild covers everything, and stays above the controls' bubbles.
     addChildComponent (loadingOverlay, -1);

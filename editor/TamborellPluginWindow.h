@@ -11,6 +11,7 @@
 #include "SettingsWindow.h"
 #include "StepsWindow.h"
 #include "presets/PresetBrowser.h"
+#include "presets/PresetSaveWindow.h"
 #include "ui_kit/LoadingOverlay.h"
 #include "ui_kit/VortelButton.h"
 #include "ui_kit/VortelKnob.h"
@@ -146,6 +147,22 @@ public:
     void loadPresetFromBrowser();
 
     vortel::PresetBrowser presetBrowser;
+
+    //==============================================================================
+    // The save window, a hidden overlay over the whole window until the top bar's Save opens it.
+
+    /** Adds the save window hidden over the whole window. */
+    void buildPresetSaveWindow();
+
+    /** Opens the save window on the processor's current preset; a confirmed save is written by
+        savePresetFromDialog. */
+    void showPresetSaveWindow();
+
+    /** Writes the current sound with its metadata to the file the save window chose, whole or
+        not at all; then the preset is the processor's current one and the box shows it. */
+    juce::Result savePresetFromDialog (const vortel::PresetSaveWindow::SaveDetails&);
+
+    vortel::PresetSaveWindow presetSaveWindow;
 
     //==============================================================================
     vortel::LoadingOverlay loadingOverlay;

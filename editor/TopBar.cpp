@@ -67,9 +67,8 @@ void TamborellPluginWindow::buildTopBar()
     presetsBox.setSelectedFile (processor->getPresetName(), false, false);
     presetsBox.setTitle ("Preset Box");
 
-    // Saving gets its window later: the button shows where it goes and does nothing yet.
     placeImageButton (savePresetButton, 5, 4, presetsBox.getRight() + 1, 22, "Save Preset");
-    savePresetButton.setEnabled (false);
+    savePresetButton.onClick = [this] { showPresetSaveWindow(); };
 
     placeImageButton (deletePresetButton, 7, 6, presetsBox.getRight() + 33, 22, "Delete Preset");
     deletePresetButton.onClick = [this] { confirmDeletePreset(); };

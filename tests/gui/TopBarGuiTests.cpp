@@ -358,5 +358,87 @@ namespace
         sandbox.deleteRecursively();
     }
 
+    TEST_P (TopBarGuiTest, SaveWritesTheNamedPresetWithItsMetadataIntoTheChosenBankAndCategoryAndTheBoxShowsIt)
+    {
+        ASSERT_TRUE (presetsFolder().getChildFile ("User/Drums").createDirectory());
+        ASSERT_TRUE (load());
+        ASSERT_TRUE (open());
+
+        // The save window's panel on a 915 x 585 window: 320 x 261 in the middle, rows of 24
+        // with gaps of 4 from y 211, the buttons below them.
+        const juce::Point<float> saveButton { 562.0f, 34.0f }, bankBox { 495.0f, 251.0f }, categoryBox { 495.0f, 279.0f },
+                                 thirdDot { 412.0f, 307.0f }, tagsField { 495.0f, 335.0f }, panelSave { 560.0f, 396.0f };
+
+        const auto pointerClick = [this] (juce::Point<int> target)
+        {
+            driver.moveToScreen (target.translated (-scaled (20), 0));
+            driver.moveToScreen (target);
+            GuiDriver::pump (150);
+            driver.xdotool ({ "mousedown", "1" });
+            GuiDriver::pump (100);
+            driver.xdotool ({ "mouseup", "1" });
+            GuiDriver::pump (400);
+        };
+
+        // Chooses the item that many rows above a box menu's last one, found on the screen.
+        const auto chooseFromBox = [&] (juce::Point<float> box, int rowsAboveLast, const juce::String& name)
+        {
+            const auto closed = driver.screenshot (name + "-closed");
+            clickAndSettle (box);
+            const auto shown = driver.screenshot (name + "-menu");
+            const auto menu = changedArea (closed, shown, editorArea.withTop (driver.toScreen (box.translated (0.0f, 12.0f)).getY()));
+            ASSERT_GT (menu.getHeight(), scaled (40)) << "no menu; see " << shown.file.getFullPathName();
+            pointerClick ({ menu.getCentreX(), menu.getBottom() - scaled (menuBorder + menuItemHeight / 2 + rowsAboveLast * menuItemHeight) });
+        };
+
+        const auto closedShot = driver.screenshot ("closed");
+        clickAndSettle (saveButton);
+        const auto openShot = driver.screenshot ("open");
+        const auto panel = changedArea (closedShot, openShot, editorArea);
+        ASSERT_FALSE (panel.isEmpty()) << "no save window; see " << openShot.file.getFullPathName();
+
+        driver.key ("ctrl+a");
+        driver.type ("Alpha 1.2");
+        GuiDriver::pump (200);
+        chooseFromBox (bankBox, 1, "bank");        // "User", above "Factory"
+        chooseFromBox (categoryBox, 0, "category"); // "Drums", the only category
+        clickAndSettle (thirdDot);
+        clickAndSettle (tagsField);
+        driver.type ("warm");
+        GuiDriver::pump (200);
+        driver.screenshot ("filled");
+        clickAndSettle (panelSave);
+        GuiDriver::pump (300);
+        const auto savedShot = driver.screenshot ("saved");
+
+        const auto file = presetsFolder().getChildFile ("User/Drums/Alpha 1.2.qmp");
+        ASSERT_TRUE (file.existsAsFile()) << "see " << savedShot.file.getFullPathName();
+        const auto document = juce::parseXML (file);
+        ASSERT_NE (document, nullptr);
+        EXPECT_TRUE (document->getTagName().equalsIgnoreCase ("Tamborell_SETTINGS"));
+        const auto* metadata = document->getChildByName ("PresetMetadata");
+        ASSERT_NE (metadata, nullptr);
+        EXPECT_EQ (metadata->getIntAttribute ("rating"), 3);
+        EXPECT_EQ (metadata->getStringAttribute ("tags"), "warm");
+        EXPECT_EQ (currentPreset(), file.getFullPathName());
+
+        // The panel is gone and the box shows the new name where "(Init)" was.
+        const auto boxArea = toScreen (driver.getMapping(), presetBoxArea);
+        EXPECT_LT (differingShare (closedShot, savedShot, panel.getIntersection (editorArea).withTop (boxArea.getBottom() + scaled (10))), 0.02)
+            << "the save window is still open; see " << savedShot.file.getFullPathName();
+        EXPECT_GT (differingShare (closedShot, savedShot, boxArea), 0.005) << "see " << savedShot.file.getFullPathName();
+
+        // Saving again asks first; Cancel leaves the file as it was, byte for byte.
+        const auto bytes = file.loadFileAsString();
+        clickAndSettle (saveButton);
+        const auto beforeQuestion = driver.screenshot ("before-question");
+        clickAndSettle (panelSave);
+        const auto question = findBox (beforeQuestion, "question");
+        ASSERT_GT (question.getWidth(), 200) << "no question; see " << boxShot.file.getFullPathName();
+        clickBoxButton (question, 37); // Cancel
+        EXPECT_EQ (file.loadFileAsString(), bytes);
+        driver.screenshot ("after-cancel");
+    }
+
     INSTANTIATE_TEST_SUITE_P (Formats, TopBarGuiTest, testing::ValuesIn (builtFormats()), formatName);
 }
