@@ -6,6 +6,7 @@
 #include "engine/SafeFile.h"
 #include "tests/RecordingMessageBoxes.h"
 #include <cmath>
+#include <cstdlib>
 
 using namespace tamborell::test;
 using Window = TamborellPluginWindow;
@@ -373,4 +374,29 @@ TEST (OptionsMenuTest, HostilePastesLeaveASaneInstanceThatKeepsPlaying)
         EXPECT_TRUE (p.sequencerPlaying);
         EXPECT_GE (stepsSeen.size(), 3);
     }
+}
+
+TEST (OptionsMenuTest, TheWebPageItemHandsTheMakersHttpsSiteToTheOpener)
+{
+    // A recording opener first on PATH: it leaves its arguments in a file.
+    const auto sandbox = juce::File ("~").getNonexistentChildFile ("options-web", "");
+    const auto record = sandbox.getChildFile ("opened.txt");
+    const auto script = sandbox.getChildFile ("bin/xdg-open");
+    ASSERT_TRUE (script.getParentDirectory().createDirectory());
+    ASSERT_TRUE (script.replaceWithText ("#!/bin/sh\nprintf '%s' \"$*\" > " + record.getFullPathName().quoted ('\'') + "\n", false, false, "\n"));
+    ASSERT_TRUE (script.setExecutePermission (true));
+    const juce::String originalPath (std::getenv ("PATH"));
+    setenv ("PATH", (script.getParentDirectory().getFullPathName() + ":" + originalPath).toRawUTF8(), 1);
+
+    {
+        RecordingMessageBoxes boxes;
+        OpenEditor open;
+        choose (open.window(), Window::webPageItem);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return record.existsAsFile() && record.getSize() > 0; }, 5000.0));
+        EXPECT_EQ (record.loadFileAsString(), "https://www.quillmere.com/");
+        EXPECT_TRUE (boxes.boxes.empty());
+    }
+
+    setenv ("PATH", originalPath.toRawUTF8(), 1);
+    sandbox.deleteRecursively();
 }
