@@ -1,6 +1,7 @@
 // The options menu as a user works it in a host: it opens inside the window from the options
 // button, the notifications switch goes off and on again in the maker-wide file, and a
-// brightness step chosen two sub-menus deep re-renders the skin on the screen.
+// brightness step chosen two sub-menus deep re-renders the skin on the screen, and the 125 % size
+// gives the host a window of 1143 x 731.
 #include "GuiDriver.h"
 #include "HostWindow.h"
 #include "HostedPlugin.h"
@@ -213,6 +214,33 @@ namespace
         const auto gain = meanBrightness (after, probe) - meanBrightness (before, probe);
         EXPECT_GT (gain, 6.0) << "see " << after.file.getFullPathName();
         EXPECT_LT (gain, 14.0) << "see " << after.file.getFullPathName();
+    }
+
+    TEST_P (OptionsMenuGuiTest, GuiSizeOneHundredAndTwentyFivePercentGivesTheHostALargerWindow)
+    {
+        ASSERT_TRUE (loadAndOpen());
+
+        const auto menu = openMenu ("size");
+        ASSERT_FALSE (menu.isEmpty()) << "no menu";
+
+        constexpr int sizeRow = 6;
+        const auto sizes = openSubMenu (menu, sizeRow, separatorsAbove (sizeRow), "size-items");
+        ASSERT_FALSE (sizes.isEmpty()) << "no size sub-menu";
+        EXPECT_NEAR (sizes.getHeight(), scaled (2 * menuBorder + 3 * menuItemHeight), scaled (3));
+
+        clickAt ({ sizes.getX() + scaled (30), rowCentre (sizes, 2, 0) });
+
+        ASSERT_TRUE (GuiDriver::waitUntil ([&]
+        {
+            const auto bounds = plugin->getEditorBounds();
+            return bounds && bounds->width == 1143 && bounds->height == 731;
+        }, 5000)) << "editor at " << (plugin->getEditorBounds() ? plugin->getEditorBounds()->width : 0)
+                  << " x " << (plugin->getEditorBounds() ? plugin->getEditorBounds()->height : 0);
+
+        GuiDriver::pump (500);
+        driver.follow (*plugin);
+        const auto shot = driver.screenshot ("size-125");
+        EXPECT_NEAR (driver.getMapping().scale, 1.25, 0.002) << "see " << shot.file.getFullPathName();
     }
 
     INSTANTIATE_TEST_SUITE_P (Formats, OptionsMenuGuiTest, testing::ValuesIn (builtFormats()), formatName);
