@@ -318,6 +318,55 @@ public:
     void deleteCurrentPreset (const juce::File& preset);
 
     //==============================================================================
+    // The options menu of the top bar's options button: settings, the state through the
+    // clipboard, the maker-wide switches, the skin's brightness and contrast, the GUI size, the
+    // maker's web page and the about box. Rebuilt at each opening, so its ticks show what the
+    // processor and the settings files hold now.
+
+    enum OptionsMenuItem
+    {
+        settingsItem = 1,
+        copyStateItem,
+        pasteStateItem,
+        notificationsItem,
+        leftHandedMouseItem,
+        gpuAccelerationItem,
+        resetSkinItem,
+        webPageItem,
+        aboutItem,
+        firstBrightnessItem = 100,   // one per skin step, in menu order
+        firstContrastItem = 200,
+        firstGuiSizeItem = 300       // 75 %, 100 %, 125 %
+    };
+
+    /** One step of the brightness and contrast sub-menus. */
+    struct SkinStep
+    {
+        const char* text;
+        float value;
+    };
+
+    static const std::array<SkinStep, 13>& skinSteps();
+    static const std::array<double, 3>& guiScales();
+
+    void buildOptionsMenu();
+    void showOptionsMenu();
+
+    /** Stores the opposite of the tick the menu showed under the switch's one key. */
+    void toggleNotificationsSetting (bool wasTicked);
+    void toggleLeftHandedMouse();
+    void toggleGpuAcceleration();
+    void setBrightness (float value);
+    void setContrast (float value);
+    void resetBrightnessContrast();
+
+    /** Sizes the editor for the scale and keeps it in the settings. */
+    void setGuiScale (double scale);
+    void openStoredWebPage();
+
+    juce::PopupMenu optionsMenu;
+
+    //==============================================================================
     juce::Random random;
     TamborellAudioProcessor* processor;
     TamborellProcessorEditor* editor;

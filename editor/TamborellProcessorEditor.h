@@ -21,6 +21,9 @@ public:
 
     TamborellPluginWindow* getWindow() const noexcept { return window.get(); }
 
+    /** The editor's size at a scale: the width truncated, the height in the design's proportions. */
+    static juce::Point<int> sizeForScale (double scale);
+
 private:
     // The scale is saved 1.5 s after the first resize of a burst; a running countdown is kept.
     static constexpr int saveDelayMs = 1500;
@@ -28,8 +31,6 @@ private:
     void timerCallback() override;
     void rescale();
 
-    /** The editor's size at a scale: the width truncated, the height in the design's proportions. */
-    static juce::Point<int> sizeForScale (double scale);
 
     std::unique_ptr<TamborellPluginWindow> window;
     TamborellAudioProcessor& processor;

@@ -75,10 +75,9 @@ void TamborellPluginWindow::buildTopBar()
 
     placeRandomizerButton();
 
-    // The notifications button and its badge go at (809, 25) and (821, 22). The options menu
-    // comes later: the button shows where it goes and does nothing yet.
+    // The notifications button and its badge go at (809, 25) and (821, 22).
     placeImageButton (optionsButton, 13, 12, 839, 25, "Options");
-    optionsButton.setEnabled (false);
+    optionsButton.onClick = [this] { showOptionsMenu(); };
 
     parameterButtons.add (&bypassButton);
     addAndMakeVisible (bypassButton);

@@ -123,10 +123,13 @@ bool TamborellAudioProcessor::applyStateXml (const juce::XmlElement* document, b
 
     snapshot.sequencerPower = document->getBoolAttribute ("SequencerPower", false);
 
-    // Counts and indices from a file are limited before they can index the grid or the rates.
-    snapshot.numSteps = juce::jlimit (1, tamborell::numSteps, document->getIntAttribute ("SequencerSteps", tamborell::numSteps));
+    // A document may come from anywhere (the clipboard, an edited file): a step count that is
+    // no count plays the whole grid, and a rate outside the menu leaves the rate as it is.
+    const auto steps = document->getIntAttribute ("SequencerSteps", tamborell::numSteps);
+    snapshot.numSteps = steps >= 1 && steps <= tamborell::numSteps ? steps : tamborell::numSteps;
     snapshot.tripletMode = document->getBoolAttribute ("StepperTriplet", false);
-    snapshot.rateIndex = juce::jlimit (0, 5, document->getIntAttribute ("CurrentRate", 2));
+    const auto rate = document->getIntAttribute ("CurrentRate", 2);
+    snapshot.rateIndex = juce::isPositiveAndBelow (rate, 6) ? rate : rateIndex.load();
 
     {
         // One save or load at a time, so that a save on the host's thread never holds half of

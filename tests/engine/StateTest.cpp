@@ -103,6 +103,7 @@ TEST (StateTest, MissingAndHostileValuesFallBackToDefaults)
     TamborellAudioProcessor p;
     p.params[0]->setValueNotifyingHost (0.3f);
     p.params[1]->setValueNotifyingHost (0.3f);
+    p.rateIndex = 4;
 
     const auto document = documentWith ("tamborell_settings", {
         { "BassDrumVolume", "1e999" }, { "BassDrumPan", "1e300" }, { "BassDrumPitch", "nan" },
@@ -114,8 +115,8 @@ TEST (StateTest, MissingAndHostileValuesFallBackToDefaults)
     EXPECT_EQ (p.params[1]->getValue(), 0.5f);
     EXPECT_EQ (p.params[2]->getValue(), 0.5f);
     EXPECT_EQ (p.params[TamborellAudioProcessor::driveIndex]->getValue(), 1.0f);
-    EXPECT_EQ (p.arpeggiator.getNumSteps(), 1);
-    EXPECT_EQ (p.rateIndex, 5);
+    EXPECT_EQ (p.arpeggiator.getNumSteps(), 32); // no count: the whole grid
+    EXPECT_EQ (p.rateIndex, 4);                  // no rate of the menu: kept
     EXPECT_FALSE (p.sequencerPower);            // missing flags are off
     EXPECT_FALSE (p.arpeggiator.grid[0][0]);
 }
