@@ -7,6 +7,7 @@
 
 #include "editor/TamborellPluginWindow.h"
 #include "editor/TamborellProcessorEditor.h"
+#include "presets/PresetBrowserActions.h"
 #include "engine/TamborellAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -314,4 +315,82 @@ TEST (PresetBrowserGui, SeparatorDraggedFarLeftStopsAtTheMinimumAndTheNeighbourT
     EXPECT_EQ (columns.sum(), w.browser().presetList.getWidth() - vortel::PresetColumns::starWidth);
     EXPECT_EQ (w.browser().lists.sortColumn, vortel::PresetBrowserLists::nameColumn); // a drag is no sort
     w.driver.screenshot ("name-column-narrowest");
+}
+
+TEST (PresetBrowserGui, RatingDraggedAcrossTheDotsIsWrittenOnceOnRelease)
+{
+    BrowserWindow w;
+    const auto bongo = w.savePreset ("User/Hits/Bongo.qmp", 0.5f, 0);
+    w.savePreset ("User/Hits/Conga.qmp", 0.5f, 2);
+    w.openBrowser();
+    w.browser().lists.selectBank ("User");
+    w.browser().refreshLists();
+    ASSERT_EQ (w.shownNames(), juce::StringArray ({ "Bongo", "Conga" }));
+
+    // The k-th dot of a row, where the rating column draws it.
+    const auto dot = [&w] (int row, int k)
+    {
+        const auto x = presetListX + (float) w.browser().columns.widths[0] + 39.0f + 10.0f * (float) (k - 1);
+        return juce::Point<float> { x, presetListY + rowHeight * (float) row + 15.0f };
+    };
+
+    // Each write replaces the file whole, so each gives it a new modification time or size.
+    const auto stampOf = [&bongo] { return juce::String (bongo.getLastModificationTime().toMilliseconds()) + "/" + juce::String (bongo.getSize()); };
+    juce::StringArray stamps { stampOf() };
+    w.driver.whilePumping = [&] { if (stampOf() != stamps[stamps.size() - 1]) stamps.add (stampOf()); };
+
+    w.driver.press (dot (0, 1));
+    for (int k = 2; k <= 5; ++k)
+        w.driver.moveTo (dot (0, k));
+
+    EXPECT_EQ (stamps.size(), 1) << "written during the drag";
+    const auto dragging = w.driver.screenshot ("rating-dragging");
+    w.driver.release();
+    GuiDriver::pump (200);
+    w.driver.whilePumping = nullptr;
+
+    EXPECT_EQ (vortel::readPresetMetadata (bongo).rating, 5);
+    EXPECT_EQ (w.browser().library.getPresets()[0].rating, 5);
+    EXPECT_LE (stamps.size(), 2) << stamps.joinIntoString (" ");
+    EXPECT_EQ (w.browser().lists.selectedPresetPath, bongo.getFullPathName());
+
+    // The fifth dot is lit while dragging: the row's text colour, not the faint outline.
+    const auto lit = dragging.atDesign (w.driver.getMapping(), dot (0, 5));
+    const auto unlitOnConga = dragging.atDesign (w.driver.getMapping(), dot (1, 5));
+    EXPECT_GT (channelDistance (lit, unlitOnConga), 40);
+    w.driver.screenshot ("rating-five");
+}
+
+TEST (PresetBrowserGui, ANameEditedInPlaceRenamesTheFileAndEscapeLeavesItAlone)
+{
+    BrowserWindow w;
+    const auto bongo = w.savePreset ("User/Hits/Bongo.qmp", 0.5f, 3);
+    w.openBrowser();
+    w.browser().lists.selectBank ("User");
+    w.browser().refreshLists();
+    ASSERT_EQ (w.shownNames(), juce::StringArray ({ "Bongo" }));
+
+    auto& actions = w.browser().getActions();
+    w.driver.doubleClick (nameOfRow (0));
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return actions.cellEditor.isVisible(); }));
+    w.driver.type ("Gone");
+    w.driver.key ("Escape");
+    GuiDriver::pump (100);
+    EXPECT_FALSE (actions.cellEditor.isVisible());
+    EXPECT_TRUE (bongo.existsAsFile());
+    EXPECT_TRUE (w.browser().isVisible());
+
+    w.driver.doubleClick (nameOfRow (0));
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return actions.cellEditor.isVisible(); }));
+    w.driver.type ("Bongo 1.2");
+    w.driver.screenshot ("rename-typing");
+    w.driver.key ("Return");
+    const auto renamed = bongo.getSiblingFile ("Bongo 1.2.qmp");
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return renamed.existsAsFile(); }));
+    GuiDriver::pump (200);
+
+    EXPECT_FALSE (bongo.exists());
+    EXPECT_EQ (w.shownNames(), juce::StringArray ({ "Bongo 1.2" }));
+    EXPECT_EQ (vortel::readPresetMetadata (renamed).rating, 3);
+    w.driver.screenshot ("renamed");
 }
