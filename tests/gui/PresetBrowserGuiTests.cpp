@@ -392,5 +392,54 @@ TEST (PresetBrowserGui, ANameEditedInPlaceRenamesTheFileAndEscapeLeavesItAlone)
     EXPECT_FALSE (bongo.exists());
     EXPECT_EQ (w.shownNames(), juce::StringArray ({ "Bongo 1.2" }));
     EXPECT_EQ (vortel::readPresetMetadata (renamed).rating, 3);
+
+    // The double click's first click loaded the preset; the processor follows it to its new name.
+    EXPECT_EQ (w.processor.getPresetName(), renamed.getFullPathName());
     w.driver.screenshot ("renamed");
+}
+
+TEST (PresetBrowserGui, ExportOpensTheFileBrowserInsideTheWindowAndCancelLeavesNothing)
+{
+    BrowserWindow w;
+    w.savePreset ("User/Hits/Bongo.qmp", 0.5f, 3);
+    w.openBrowser();
+    w.browser().lists.selectBank ("User");
+    w.browser().refreshLists();
+
+    const auto findDialog = [&w]() -> juce::FileChooserDialogBox*
+    {
+        for (auto* child : w.browser().getChildren())
+            if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (child); dialog != nullptr && dialog->isVisible())
+                return dialog;
+
+        return nullptr;
+    };
+
+    w.driver.click (w.browser().exportButton.getBounds().getCentre().toFloat());
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return findDialog() != nullptr; }));
+    GuiDriver::pump (300);
+    w.driver.screenshot ("export-chooser");
+
+    const auto prepared = VortelSettings().getTempFolder().getChildFile ("Tamborell User Presets.zip");
+    EXPECT_TRUE (prepared.existsAsFile());
+
+    juce::TextButton* cancel = nullptr;
+    std::function<void (juce::Component&)> findCancel = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* text = dynamic_cast<juce::TextButton*> (child); text != nullptr && text->getButtonText().containsIgnoreCase ("cancel"))
+                cancel = text;
+
+            findCancel (*child);
+        }
+    };
+
+    findCancel (*findDialog());
+
+    ASSERT_NE (cancel, nullptr);
+    w.driver.click (w.browser().getLocalArea (cancel->getParentComponent(), cancel->getBounds()).getCentre().toFloat());
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return findDialog() == nullptr; }));
+    EXPECT_TRUE (GuiDriver::waitUntil ([&] { return ! prepared.exists(); }));
+    EXPECT_TRUE (w.browser().isVisible());
 }
