@@ -443,3 +443,37 @@ TEST (PresetBrowserGui, ExportOpensTheFileBrowserInsideTheWindowAndCancelLeavesN
     EXPECT_TRUE (GuiDriver::waitUntil ([&] { return ! prepared.exists(); }));
     EXPECT_TRUE (w.browser().isVisible());
 }
+
+TEST (PresetBrowserGui, ANewCategoryIsMadeByAClickBesideItsFieldAndEscapeMakesNone)
+{
+    BrowserWindow w;
+    w.savePreset ("User/Bongo.qmp", 0.5f, 3);
+    w.openBrowser();
+    w.browser().lists.selectBank ("User");
+    w.browser().refreshLists();
+
+    auto& actions = w.browser().getActions();
+    const auto user = w.presetsRoot().getChildFile ("User");
+    const auto addCategory = w.browser().addCategoryButton.getBounds().getCentre().toFloat();
+    const juce::Point<float> panelBackground { 600.0f, 450.0f };
+
+    w.driver.click (addCategory);
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return actions.folderNameEditor.isVisible(); }));
+    w.driver.type ("Keys");
+    w.driver.key ("Escape");
+    GuiDriver::pump (100);
+    EXPECT_FALSE (actions.folderNameEditor.isVisible());
+    EXPECT_FALSE (user.getChildFile ("Keys").exists());
+
+    w.driver.click (addCategory);
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return actions.folderNameEditor.isVisible(); }));
+    w.driver.type ("Toms");
+    w.driver.screenshot ("category-typing");
+    w.driver.click (panelBackground);
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return user.getChildFile ("Toms").isDirectory(); }));
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return w.browser().library.isScanComplete(); }, 10000));
+    GuiDriver::pump (200);
+    EXPECT_EQ (w.browser().lists.selectedCategory, "Toms");
+    EXPECT_TRUE (w.browser().isVisible());
+    w.driver.screenshot ("category-made");
+}
