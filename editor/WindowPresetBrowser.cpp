@@ -2,6 +2,7 @@
 // current preset, and a preset chosen in it is loaded by the processor.
 #include "TamborellPluginWindow.h"
 #include "engine/TamborellAudioProcessor.h"
+#include "presets/PresetBrowserActions.h"
 
 void TamborellPluginWindow::buildPresetBrowser()
 {
@@ -10,6 +11,20 @@ void TamborellPluginWindow::buildPresetBrowser()
 
     // Pattern files live in the presets root too, but are no presets.
     presetBrowser.library.setExcludedFolderNames ({ "Patterns" }, false);
+
+    // A current preset that the browser renamed or moved is followed to its new file; one sent
+    // to the trash stays named, as the sound it made is still loaded.
+    presetBrowser.getActions().onItemMoved = [this] (const juce::File& from, const juce::File& to)
+    {
+        if (to == juce::File())
+            return;
+
+        const auto current = processor->getPresetName();
+        const auto followed = vortel::PresetFileOperations::followPath (current, from, to);
+
+        if (followed.isNotEmpty() && followed != current)
+            processor->setPresetName (followed);
+    };
 
     addChildComponent (presetBrowser, -1);
     presetBrowser.setBounds (getLocalBounds());

@@ -1,4 +1,5 @@
 #include "PresetBrowser.h"
+#include "PresetBrowserActions.h"
 #include "ui_kit/VortelLookAndFeel.h"
 
 namespace vortel
@@ -65,6 +66,11 @@ namespace vortel
         void listBoxItemClicked (int row, const juce::MouseEvent& e) override
         {
             browser.presetClicked (row, e.x);
+        }
+
+        void listBoxItemDoubleClicked (int row, const juce::MouseEvent& e) override
+        {
+            browser.presetDoubleClicked (row, e.x);
         }
 
     private:
@@ -135,7 +141,11 @@ namespace vortel
         presetList.setRowHeight (30);
 
         closeButton.setTooltip ("Close preset browser");
-        closeButton.onClick = [this] { close(); };
+        closeButton.onClick = [this]
+        {
+            actions->endCellEdit (true);
+            close();
+        };
         addAndMakeVisible (closeButton);
 
         darkModeButton.setClickingTogglesState (true);
@@ -151,11 +161,14 @@ namespace vortel
 
         library.onListsChanged = [this] { refreshLists(); };
 
+        actions = std::make_unique<PresetBrowserActions> (*this);
+
         applyColourScheme();
     }
 
     PresetBrowser::~PresetBrowser()
     {
+        actions.reset();
         searchEditor.removeListener (this);
         library.onListsChanged = nullptr;
         library.onScanStarting = nullptr;
@@ -282,6 +295,9 @@ namespace vortel
 
         darkModeButton.setToggleState (darkMode, juce::dontSendNotification);
 
+        if (actions != nullptr)
+            actions->applyColours();
+
         repaint();
 
         for (auto* list : { &bankList, &categoryList, &presetList })
@@ -379,6 +395,15 @@ namespace vortel
             onPresetChosen();
     }
 
+    void PresetBrowser::presetDoubleClicked (int row, int x)
+    {
+        // The rating column is set by its dots; a double click there is two clicks.
+        const auto column = columns.columnAt (x);
+
+        if (column != PresetBrowserLists::ratingColumn)
+            actions->beginCellEdit (row, column);
+    }
+
     //==============================================================================
     void PresetBrowser::textEditorTextChanged (juce::TextEditor& editor)
     {
@@ -399,6 +424,7 @@ namespace vortel
     {
         if (key == juce::KeyPress::escapeKey)
         {
+            actions->endCellEdit (true);
             close();
             return true;
         }
@@ -432,6 +458,7 @@ namespace vortel
 
         if (! panelBounds.contains (p))
         {
+            actions->endCellEdit (true);
             close();
             return;
         }
@@ -589,7 +616,8 @@ namespace vortel
         g.setFont (browserFont (13.0f, selected));
         g.drawText (entry->name, 36, 0, juce::jmax (columns.widths[0] - 12, 0), h, juce::Justification::centredLeft, true);
 
-        drawRatingDots (g, { (float) (columns.widths[0] + 36), 0.0f, (float) juce::jmax (columns.widths[1] - 12, 0), (float) h }, entry->rating);
+        drawRatingDots (g, { (float) (columns.widths[0] + 36), 0.0f, (float) juce::jmax (columns.widths[1] - 12, 0), (float) h },
+                        actions->getShownRating (*entry));
 
         g.setFont (browserFont (12.0f, false));
         g.drawText (entry->tags, columns.start (2) + 6, 0, juce::jmax (columns.widths[2] - 12, 0), h, juce::Justification::centredLeft, true);

@@ -15,6 +15,8 @@
 
 namespace vortel
 {
+    class PresetBrowserActions;
+
     class PresetBrowser : public juce::Component,
                           public juce::TextEditor::Listener
     {
@@ -41,6 +43,9 @@ namespace vortel
         juce::Rectangle<int> getPanelBounds() const noexcept { return panelBounds; }
         bool isDarkMode() const noexcept { return darkMode; }
         const PresetBrowserColours& getColours() const noexcept { return colours; }
+
+        /** What the buttons, the rating dots and the editable cells do. */
+        PresetBrowserActions& getActions() noexcept { return *actions; }
 
         /** The ten icon buttons, in the order of the title bar and the three headers. */
         juce::Array<PresetBrowserIconButton*> getIconButtons();
@@ -90,6 +95,7 @@ namespace vortel
         void bankClicked (int row);
         void categoryClicked (int row);
         void presetClicked (int row, int x);
+        void presetDoubleClicked (int row, int x);
 
         void paintListRow (juce::Graphics&, const PresetBrowserLists::ListEntry&, int width, int height, bool selected) const;
         void paintPresetRow (juce::Graphics&, int row, int width, int height, bool selected) const;
@@ -116,6 +122,8 @@ namespace vortel
         int resizeColumn = -1, resizeStartX = 0, resizeStartWidth = 0, resizeStartNextWidth = 0;
 
         std::function<void()> onPresetChosen;
+
+        std::unique_ptr<PresetBrowserActions> actions;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)
     };

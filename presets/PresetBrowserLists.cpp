@@ -86,6 +86,13 @@ namespace vortel
         // A bank the user didn't pick, chosen while a scan was still filling the lists, is chosen
         // again: the empty lists at a scan's start would otherwise leave every opening on
         // "All Presets".
+        // A bank the user chose that a running scan has not listed yet (one just created or
+        // imported) stays chosen until the scan has ended.
+        const bool awaitingScan = library.isScanning() && ! bankIsProvisional && selectedBank.isNotEmpty();
+
+        if (awaitingScan)
+            return;
+
         if (selectedBank.isEmpty() || ! names.contains (selectedBank) || bankIsProvisional)
         {
             selectedBank.clear();
@@ -127,7 +134,7 @@ namespace vortel
         names.removeEmptyStrings();
         names.sortNatural();
 
-        if (selectedCategory.isNotEmpty() && ! names.contains (selectedCategory))
+        if (selectedCategory.isNotEmpty() && ! names.contains (selectedCategory) && ! library.isScanning())
             selectedCategory.clear();
 
         categoryRows.clearQuick();

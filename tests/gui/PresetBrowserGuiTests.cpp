@@ -7,6 +7,7 @@
 
 #include "editor/TamborellPluginWindow.h"
 #include "editor/TamborellProcessorEditor.h"
+#include "presets/PresetBrowserActions.h"
 #include "engine/TamborellAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -314,4 +315,165 @@ TEST (PresetBrowserGui, SeparatorDraggedFarLeftStopsAtTheMinimumAndTheNeighbourT
     EXPECT_EQ (columns.sum(), w.browser().presetList.getWidth() - vortel::PresetColumns::starWidth);
     EXPECT_EQ (w.browser().lists.sortColumn, vortel::PresetBrowserLists::nameColumn); // a drag is no sort
     w.driver.screenshot ("name-column-narrowest");
+}
+
+TEST (PresetBrowserGui, RatingDraggedAcrossTheDotsIsWrittenOnceOnRelease)
+{
+    BrowserWindow w;
+    const auto bongo = w.savePreset ("User/Hits/Bongo.qmp", 0.5f, 0);
+    w.savePreset ("User/Hits/Conga.qmp", 0.5f, 2);
+    w.openBrowser();
+    w.browser().lists.selectBank ("User");
+    w.browser().refreshLists();
+    ASSERT_EQ (w.shownNames(), juce::StringArray ({ "Bongo", "Conga" }));
+
+    // The k-th dot of a row, where the rating column draws it.
+    const auto dot = [&w] (int row, int k)
+    {
+        const auto x = presetListX + (float) w.browser().columns.widths[0] + 39.0f + 10.0f * (float) (k - 1);
+        return juce::Point<float> { x, presetListY + rowHeight * (float) row + 15.0f };
+    };
+
+    // Each write replaces the file whole, so each gives it a new modification time or size.
+    const auto stampOf = [&bongo] { return juce::String (bongo.getLastModificationTime().toMilliseconds()) + "/" + juce::String (bongo.getSize()); };
+    juce::StringArray stamps { stampOf() };
+    w.driver.whilePumping = [&] { if (stampOf() != stamps[stamps.size() - 1]) stamps.add (stampOf()); };
+
+    w.driver.press (dot (0, 1));
+    for (int k = 2; k <= 5; ++k)
+        w.driver.moveTo (dot (0, k));
+
+    EXPECT_EQ (stamps.size(), 1) << "written during the drag";
+    const auto dragging = w.driver.screenshot ("rating-dragging");
+    w.driver.release();
+    GuiDriver::pump (200);
+    w.driver.whilePumping = nullptr;
+
+    EXPECT_EQ (vortel::readPresetMetadata (bongo).rating, 5);
+    EXPECT_EQ (w.browser().library.getPresets()[0].rating, 5);
+    EXPECT_LE (stamps.size(), 2) << stamps.joinIntoString (" ");
+    EXPECT_EQ (w.browser().lists.selectedPresetPath, bongo.getFullPathName());
+
+    // The fifth dot is lit while dragging: the row's text colour, not the faint outline.
+    const auto lit = dragging.atDesign (w.driver.getMapping(), dot (0, 5));
+    const auto unlitOnConga = dragging.atDesign (w.driver.getMapping(), dot (1, 5));
+    EXPECT_GT (channelDistance (lit, unlitOnConga), 40);
+    w.driver.screenshot ("rating-five");
+}
+
+TEST (PresetBrowserGui, ANameEditedInPlaceRenamesTheFileAndEscapeLeavesItAlone)
+{
+    BrowserWindow w;
+    const auto bongo = w.savePreset ("User/Hits/Bongo.qmp", 0.5f, 3);
+    w.openBrowser();
+    w.browser().lists.selectBank ("User");
+    w.browser().refreshLists();
+    ASSERT_EQ (w.shownNames(), juce::StringArray ({ "Bongo" }));
+
+    auto& actions = w.browser().getActions();
+    w.driver.doubleClick (nameOfRow (0));
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return actions.cellEditor.isVisible(); }));
+    w.driver.type ("Gone");
+    w.driver.key ("Escape");
+    GuiDriver::pump (100);
+    EXPECT_FALSE (actions.cellEditor.isVisible());
+    EXPECT_TRUE (bongo.existsAsFile());
+    EXPECT_TRUE (w.browser().isVisible());
+
+    w.driver.doubleClick (nameOfRow (0));
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return actions.cellEditor.isVisible(); }));
+    w.driver.type ("Bongo 1.2");
+    w.driver.screenshot ("rename-typing");
+    w.driver.key ("Return");
+    const auto renamed = bongo.getSiblingFile ("Bongo 1.2.qmp");
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return renamed.existsAsFile(); }));
+    GuiDriver::pump (200);
+
+    EXPECT_FALSE (bongo.exists());
+    EXPECT_EQ (w.shownNames(), juce::StringArray ({ "Bongo 1.2" }));
+    EXPECT_EQ (vortel::readPresetMetadata (renamed).rating, 3);
+
+    // The double click's first click loaded the preset; the processor follows it to its new name.
+    EXPECT_EQ (w.processor.getPresetName(), renamed.getFullPathName());
+    w.driver.screenshot ("renamed");
+}
+
+TEST (PresetBrowserGui, ExportOpensTheFileBrowserInsideTheWindowAndCancelLeavesNothing)
+{
+    BrowserWindow w;
+    w.savePreset ("User/Hits/Bongo.qmp", 0.5f, 3);
+    w.openBrowser();
+    w.browser().lists.selectBank ("User");
+    w.browser().refreshLists();
+
+    const auto findDialog = [&w]() -> juce::FileChooserDialogBox*
+    {
+        for (auto* child : w.browser().getChildren())
+            if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (child); dialog != nullptr && dialog->isVisible())
+                return dialog;
+
+        return nullptr;
+    };
+
+    w.driver.click (w.browser().exportButton.getBounds().getCentre().toFloat());
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return findDialog() != nullptr; }));
+    GuiDriver::pump (300);
+    w.driver.screenshot ("export-chooser");
+
+    const auto prepared = VortelSettings().getTempFolder().getChildFile ("Tamborell User Presets.zip");
+    EXPECT_TRUE (prepared.existsAsFile());
+
+    juce::TextButton* cancel = nullptr;
+    std::function<void (juce::Component&)> findCancel = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* text = dynamic_cast<juce::TextButton*> (child); text != nullptr && text->getButtonText().containsIgnoreCase ("cancel"))
+                cancel = text;
+
+            findCancel (*child);
+        }
+    };
+
+    findCancel (*findDialog());
+
+    ASSERT_NE (cancel, nullptr);
+    w.driver.click (w.browser().getLocalArea (cancel->getParentComponent(), cancel->getBounds()).getCentre().toFloat());
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return findDialog() == nullptr; }));
+    EXPECT_TRUE (GuiDriver::waitUntil ([&] { return ! prepared.exists(); }));
+    EXPECT_TRUE (w.browser().isVisible());
+}
+
+TEST (PresetBrowserGui, ANewCategoryIsMadeByAClickBesideItsFieldAndEscapeMakesNone)
+{
+    BrowserWindow w;
+    w.savePreset ("User/Bongo.qmp", 0.5f, 3);
+    w.openBrowser();
+    w.browser().lists.selectBank ("User");
+    w.browser().refreshLists();
+
+    auto& actions = w.browser().getActions();
+    const auto user = w.presetsRoot().getChildFile ("User");
+    const auto addCategory = w.browser().addCategoryButton.getBounds().getCentre().toFloat();
+    const juce::Point<float> panelBackground { 600.0f, 450.0f };
+
+    w.driver.click (addCategory);
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return actions.folderNameEditor.isVisible(); }));
+    w.driver.type ("Keys");
+    w.driver.key ("Escape");
+    GuiDriver::pump (100);
+    EXPECT_FALSE (actions.folderNameEditor.isVisible());
+    EXPECT_FALSE (user.getChildFile ("Keys").exists());
+
+    w.driver.click (addCategory);
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return actions.folderNameEditor.isVisible(); }));
+    w.driver.type ("Toms");
+    w.driver.screenshot ("category-typing");
+    w.driver.click (panelBackground);
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return user.getChildFile ("Toms").isDirectory(); }));
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return w.browser().library.isScanComplete(); }, 10000));
+    GuiDriver::pump (200);
+    EXPECT_EQ (w.browser().lists.selectedCategory, "Toms");
+    EXPECT_TRUE (w.browser().isVisible());
+    w.driver.screenshot ("category-made");
 }

@@ -2,6 +2,7 @@
 // schemes kept across instances, and its lists over a preset tree on disk.
 #include "PresetTree.h"
 #include "presets/PresetBrowser.h"
+#include "tests/RecordingMessageBoxes.h"
 
 using namespace vortel;
 using namespace tamborell::test;
@@ -143,13 +144,16 @@ TEST_F (PresetBrowserTest, TenIconButtonsWithTheirTooltips)
 
     EXPECT_EQ (browser.closeButton.getTooltip(), "Close preset browser");
 
-    // The owner of an action sets it later; the click runs what is set at that time.
+    // The click runs the action set at that time: the browser's own, or one set later.
+    RecordingMessageBoxes boxes;
     int deletes = 0;
     browser.onDeletePreset = [&deletes] { ++deletes; };
     browser.deletePresetButton.triggerClick();
-    browser.importButton.triggerClick(); // nothing set: nothing happens
+    browser.importButton.triggerClick(); // no preset root to import into: it says so
     deliverPendingMessages();
     EXPECT_EQ (deletes, 1);
+    ASSERT_EQ (boxes.boxes.size(), 1u);
+    EXPECT_EQ (boxes.boxes[0].message(), "No editable preset root");
 }
 
 TEST_F (PresetBrowserTest, DarkModeSurvivesANewInstanceAndTwoClicksReturnTheLightScheme)
