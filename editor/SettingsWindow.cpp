@@ -77,6 +77,10 @@ SettingsWindow::SettingsWindow()
 
 SettingsWindow::~SettingsWindow()
 {
+    // The panel's style is a member destroyed before the controls that use it.
+    for (auto* child : getChildren())
+        child->setLookAndFeel (nullptr);
+
     tooltipWindow.setLookAndFeel (nullptr);
 }
 

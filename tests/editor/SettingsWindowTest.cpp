@@ -309,6 +309,32 @@ TEST_F (SettingsWindowTest, CancelAndClicksBesideTheControlsCloseWithoutSaving)
     }
 }
 
+TEST_F (SettingsWindowTest, ClicksInsideTheGroupsReachTheOverlayAndClicksOnControlsDoNot)
+{
+    OpenEditor open;
+    auto& w = open.window().settingsWindow;
+    open.window().showSettingsWindow();
+    deliverPendingMessages();
+
+    // Points relative to the panel's corner: beside the controls inside each group, between
+    // two rows, and on the controls themselves.
+    struct Case { int x, y; bool closes; };
+    const Case cases[] = {
+        { 12, 150, true },  { 136, 70, true },  { 100, 85, true },  { 300, 60, true },
+        { 4, 4, true },     { 20, 65, false },  { 110, 65, false }, { 220, 100, false },
+        { 170, 130, false }, { 170, 235, false }, { 290, 235, false },
+    };
+
+    const auto corner = w.getPanelBounds().getPosition();
+
+    for (const auto& c : cases)
+    {
+        auto* hit = w.getComponentAt (corner + juce::Point<int> (c.x, c.y));
+        ASSERT_NE (hit, nullptr) << c.x << ", " << c.y;
+        EXPECT_EQ (hit == &w, c.closes) << c.x << ", " << c.y << " reaches " << hit->getName();
+    }
+}
+
 TEST_F (SettingsWindowTest, DefaultWritesTheDefaultsAndLeavesTheProcessorUntilSave)
 {
     writeProductFile ("BassDrumNote=\"40\" StartNote=\"10\" StopNote=\"11\" ArpReset=\"0\" DetectNoteOff=\"1\" StartWithKey=\"1\"");
