@@ -7,6 +7,7 @@ void TamborellPluginWindow::buildNotifications()
 {
     placeImageButton (notificationsButton, 11, 10, notificationsButtonX, notificationsButtonY, "Notifications");
     notificationsButton.setSize (notificationsButtonSize, notificationsButtonSize);
+    notificationsButton.setClickingTogglesState (true); // shown pressed while the list is open
     notificationsButton.onClick = [this] { showNotifications(); };
 
     addAndMakeVisible (notificationBadge);

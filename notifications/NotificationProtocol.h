@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PluginIdentity.h"
+#include "engine/MakerSettingsKeys.h"
 
 #ifndef TAMBORELL_NOTIFICATION_SERVER
  #error "The build sets TAMBORELL_NOTIFICATION_SERVER, the notification server's base address"
@@ -44,5 +45,5 @@ namespace vortel::notification
     inline constexpr const char* offEnvironmentVariable = "QUILLMERE_NO_NOTIFICATIONS";
 
     /** The key of the maker-wide switch that the options menu, the start check and the list share. */
-    inline constexpr const char* switchKey = "QM-pn1";
+    inline constexpr const char* switchKey = tamborell::makerKeys::notifications;
 }

@@ -172,7 +172,7 @@ namespace vortel
         widthAdjust = k <= 2 ? -10 : 0;
         panelHeight = k < 2 ? 66 : 130;
 
-        viewport.setScrollBarsShown (k > 2, false, k > 2, false);
+        viewport.setScrollBarsShown (k > 2, false, false, false);
 
         resized();
         repaint();

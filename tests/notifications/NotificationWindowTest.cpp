@@ -201,6 +201,7 @@ TEST_F (WindowNotifications, BadgeShowsTheUnreadNoticeUntilTheListIsOpened)
     const auto image = shownWindow (window, "window-list-notice");
 
     ASSERT_TRUE (window.notificationWindow.isVisible());
+    EXPECT_TRUE (window.notificationsButton.getToggleState()); // pressed while the list is open
     ASSERT_EQ (window.notificationWindow.list.entries.size(), 1);
     const auto* row = window.notificationWindow.list.entries[0];
     EXPECT_TRUE (row->text.getText().startsWith (updateNotice.title + "\n" + updateNotice.message));
@@ -226,6 +227,8 @@ TEST_F (WindowNotifications, BadgeShowsTheUnreadNoticeUntilTheListIsOpened)
                                                            0.0f, 0.0f, 0.0f, 0.0f, &window.notificationWindow, &window.notificationWindow,
                                                            juce::Time::getCurrentTime(), { 100.0f, 300.0f }, juce::Time::getCurrentTime(), 1, false));
     EXPECT_FALSE (window.notificationWindow.isVisible());
+    tamborell::test::pumpMessagesFor (150);
+    EXPECT_FALSE (window.notificationsButton.getToggleState());
 }
 
 TEST_F (WindowNotifications, ListSaysWhyItIsEmpty)
