@@ -5,6 +5,7 @@
 #include "GuiDriver.h"
 #include "GuiTestSupport.h"
 #include "HostedState.h"
+#include "AudioOnsets.h"
 #include "HostWindow.h"
 #include "HostedPlugin.h"
 #include "PluginPaths.h"
@@ -114,28 +115,6 @@ namespace
     bool stepInState (HostedPlugin& plugin, int row, int column)
     {
         return stateAttribute (plugin, juce::String (rowKeys[row]) + "Step" + juce::String (column)).value_or ("0") == "1";
-    }
-
-    /** The samples where sound starts after at least minimumSilence samples of exact silence. */
-    std::vector<int> onsets (const juce::AudioBuffer<float>& audio, int minimumSilence = 256)
-    {
-        std::vector<int> found;
-        int silent = minimumSilence;
-
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-        {
-            bool sounds = false;
-
-            for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-                sounds = sounds || audio.getSample (ch, i) != 0.0f;
-
-            if (sounds && silent >= minimumSilence)
-                found.push_back (i);
-
-            silent = sounds ? 0 : silent + 1;
-        }
-
-        return found;
     }
 
     std::string describe (const std::vector<int>& values)
