@@ -11,10 +11,11 @@ namespace tamborell
 {
     namespace
     {
-        // Up to maxBytes of a regular file of sane size. The file is opened without blocking and
-        // checked through its descriptor, so nothing swapped in after a check (a FIFO, a device)
-        // can hang the reader.
-        std::optional<juce::MemoryBlock> readBytes (const juce::File& file, juce::int64 maxBytes)
+        // The first maxBytes of a regular file of at most maxFileSize bytes, and whether the read
+        // reached its end. The file is opened without blocking and checked through its descriptor,
+        // so nothing swapped in after a check (a FIFO, a device) can hang the reader.
+        std::optional<juce::MemoryBlock> readBytes (const juce::File& file, juce::int64 maxFileSize, juce::int64 maxBytes,
+                                                    bool* readWhole = nullptr)
         {
             const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 
@@ -24,7 +25,7 @@ namespace tamborell
             std::optional<juce::MemoryBlock> result;
             struct stat info {};
 
-            if (fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= maxReadableFileSize)
+            if (fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= maxFileSize)
             {
                 juce::MemoryBlock data ((size_t) juce::jmin ((juce::int64) info.st_size, maxBytes));
                 size_t filled = 0;
@@ -41,6 +42,9 @@ namespace tamborell
 
                     filled += (size_t) n;
                 }
+
+                if (readWhole != nullptr)
+                    *readWhole = (juce::int64) filled == (juce::int64) info.st_size;
 
                 data.setSize (filled);
                 result = std::move (data);
@@ -116,15 +120,22 @@ namespace tamborell
 
     std::optional<juce::String> readSmallTextFile (const juce::File& file)
     {
-        if (auto data = readBytes (file, maxReadableFileSize))
+        if (auto data = readBytes (file, maxReadableFileSize, maxReadableFileSize))
             return asText (*data);
 
         return std::nullopt;
     }
 
+    std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes)
+    {
+        bool whole = false;
+        auto data = readBytes (file, maxBytes, maxBytes, &whole);
+        return whole ? data : std::nullopt;
+    }
+
     std::optional<juce::String> readFileStart (const juce::File& file, int numBytes)
     {
-        if (auto data = readBytes (file, numBytes))
+        if (auto data = readBytes (file, maxReadableFileSize, numBytes))
             return juce::String::createStringFromData (data->getData(), (int) data->getSize());
 
         return std::nullopt;

@@ -16,6 +16,10 @@ namespace tamborell
         maxReadableFileSize bytes, or nothing. */
     std::optional<juce::String> readSmallTextFile (const juce::File& file);
 
+    /** Every byte of a regular file (a link is followed) of at most maxBytes, or nothing: for
+        files larger than the product's own, such as preset archives. */
+    std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes);
+
     /** The first bytes of a readable file as text, or nothing. */
     std::optional<juce::String> readFileStart (const juce::File& file, int numBytes);
 

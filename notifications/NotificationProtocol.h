@@ -43,7 +43,4 @@ namespace vortel::notification
         offline, whatever the switch says: a fresh cache is still shown, but nothing is fetched.
         For build machines and tests. */
     inline constexpr const char* offEnvironmentVariable = "QUILLMERE_NO_NOTIFICATIONS";
-
-    /** The key of the maker-wide switch that the options menu, the start check and the list share. */
-    inline constexpr const char* switchKey = tamborell::makerKeys::notifications;
 }

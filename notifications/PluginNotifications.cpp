@@ -1,4 +1,5 @@
 #include "PluginNotifications.h"
+#include "engine/MakerSettingsKeys.h"
 #include "engine/SafeFile.h"
 #include <cstdlib>
 
@@ -29,7 +30,7 @@ namespace vortel
     bool PluginNotifications::areSwitchedOn()
     {
         settings.loadCompanySettings();
-        return settings.getCompanyBool (notification::switchKey, true);
+        return settings.getCompanyBool (tamborell::makerKeys::notifications, true);
     }
 
     void PluginNotifications::checkAndStart()

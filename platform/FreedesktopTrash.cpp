@@ -1,5 +1,6 @@
 #include "FreedesktopTrash.h"
 #include "DataRoot.h"
+#include "RenameWithoutReplacing.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -164,38 +165,6 @@ namespace tamborell::platform
 
             return Placed::done;
         }
-
-        // A rename that never replaces what is there already (a trashed item whose information
-        // file went missing must not be overwritten).
-        Placed renameWithoutReplacing (const juce::File& from, const juce::File& to, int& error)
-        {
-            const auto* const source = from.getFullPathName().toRawUTF8();
-            const auto* const target = to.getFullPathName().toRawUTF8();
-
-            if (renameat2 (AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
-                return Placed::done;
-
-            error = errno;
-
-            if (error == EEXIST)
-                return Placed::nameTaken;
-
-            // File systems without the flag: look first, then rename.
-            if (error == EINVAL || error == ENOSYS)
-            {
-                struct stat info {};
-
-                if (lstat (target, &info) == 0)
-                    return Placed::nameTaken;
-
-                if (rename (source, target) == 0)
-                    return Placed::done;
-
-                error = errno;
-            }
-
-            return Placed::failed;
-        }
     }
 
     juce::File homeTrashFolder()
@@ -254,14 +223,16 @@ namespace tamborell::platform
             if (claimed == Placed::failed)
                 return failure (item, "the trash cannot be written (" + describeError (error) + ")");
 
-            const auto moved = renameWithoutReplacing (item, filesFolder.getChildFile (name), error);
+            // Never over a trashed item whose information file went missing.
+            const auto moved = renameWithoutReplacing (item, filesFolder.getChildFile (name));
+            error = errno;
 
-            if (moved == Placed::done)
+            if (moved == RenameOutcome::renamed)
                 return juce::Result::ok();
 
             unlink (infoFile.getFullPathName().toRawUTF8());
 
-            if (moved == Placed::failed)
+            if (moved == RenameOutcome::failed)
                 return failure (item, error == EXDEV ? juce::String ("it is on another drive than the trash")
                                                      : describeError (error));
         }

@@ -3,6 +3,7 @@
 #include "PresetTreeWalk.h"
 #include "engine/SafeFile.h"
 #include "platform/FreedesktopTrash.h"
+#include "platform/RenameWithoutReplacing.h"
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -16,43 +17,6 @@ namespace vortel
         const char* const temporaryPrefix = ".vortel-";
         const char* const importedPresetsName = "Imported Presets";
         const char* const patternsFolderName = "Patterns";
-
-        // Up to maxBytes of a regular file (a link is followed), opened without blocking and
-        // checked through its descriptor, so that a FIFO or device can't hang the reader.
-        bool readRegularFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data)
-        {
-            const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-
-            if (fd < 0)
-                return false;
-
-            struct stat info {};
-            bool ok = fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size <= maxBytes;
-
-            if (ok)
-            {
-                data.setSize ((size_t) info.st_size);
-                size_t filled = 0;
-
-                while (filled < data.getSize())
-                {
-                    const auto n = ::read (fd, static_cast<char*> (data.getData()) + filled, data.getSize() - filled);
-
-                    if (n < 0 && errno == EINTR)
-                        continue;
-
-                    if (n <= 0)
-                        break;
-
-                    filled += (size_t) n;
-                }
-
-                ok = filled == data.getSize();
-            }
-
-            ::close (fd);
-            return ok;
-        }
 
         bool holdsControlCharacter (const juce::String& text)
         {
@@ -129,25 +93,10 @@ namespace vortel
             return synced;
         }
 
-        // A rename that never replaces what is at the new name, so that nothing that appeared
-        // there meanwhile is lost.
-        bool renameWithoutReplacing (const juce::File& from, const juce::File& to)
+        // A bank's folders are moved only onto a free name, so nothing that appeared there meanwhile is lost.
+        bool renamed (const juce::File& from, const juce::File& to)
         {
-            const auto* const source = from.getFullPathName().toRawUTF8();
-            const auto* const target = to.getFullPathName().toRawUTF8();
-
-            if (::renameat2 (AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
-                return true;
-
-            if (errno != EINVAL && errno != ENOSYS)
-                return false;
-
-            // A file system without the flag: a hard link can't replace either, and a folder,
-            // which can't be linked, is moved only while its name is free.
-            if (::link (source, target) == 0)
-                return ::unlink (source) == 0;
-
-            return ! exists (to) && ::rename (source, target) == 0;
+            return tamborell::platform::renameWithoutReplacing (from, to) == tamborell::platform::RenameOutcome::renamed;
         }
 
         // The parts of an entry's name ('\' counts as a separator, as some archivers write it),
@@ -223,8 +172,12 @@ namespace vortel
             if (info.st_size > maxArchiveFileSize)
                 return LoadError::tooLarge;
 
-            if (! readRegularFile (archive, maxArchiveFileSize, loaded.data))
+            auto bytes = tamborell::readRegularFile (archive, maxArchiveFileSize);
+
+            if (! bytes)
                 return LoadError::unreadable;
+
+            loaded.data = std::move (*bytes);
 
             loaded.zip = std::make_unique<juce::ZipFile> (new juce::MemoryInputStream (loaded.data, false), true);
 
@@ -407,15 +360,15 @@ namespace vortel
         {
             const juce::File preset (path);
             const auto name = getArchivePathForPreset (path, selectedBank);
-            juce::MemoryBlock bytes;
+            auto bytes = name.isEmpty() ? std::nullopt : tamborell::readRegularFile (preset, tamborell::maxReadableFileSize);
 
-            if (name.isEmpty() || ! readRegularFile (preset, tamborell::maxReadableFileSize, bytes))
+            if (! bytes)
             {
                 ++outcome.numSkipped;
                 continue;
             }
 
-            builder.addEntry (new juce::MemoryInputStream (std::move (bytes)), 9, uniqueEntryName (name, takenNames),
+            builder.addEntry (new juce::MemoryInputStream (std::move (*bytes)), 9, uniqueEntryName (name, takenNames),
                               preset.getLastModificationTime());
             ++outcome.numExported;
         }
@@ -799,13 +752,13 @@ namespace vortel
             droppedFavorites = library.getFavoriteKeysUnder (folder);
             backup = makeTemporarySibling (folder, ".backup");
 
-            if (! renameWithoutReplacing (folder, backup))
+            if (! renamed (folder, backup))
                 return failAndClean ("Could not prepare existing preset bank for replacement");
         }
 
-        if (! renameWithoutReplacing (staging, folder))
+        if (! renamed (staging, folder))
         {
-            const bool restored = ! bankExists || renameWithoutReplacing (backup, folder);
+            const bool restored = ! bankExists || renamed (backup, folder);
             staging.deleteRecursively();
 
             return fail (restored ? juce::String ("Could not install imported preset bank")

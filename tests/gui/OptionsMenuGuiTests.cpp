@@ -3,6 +3,7 @@
 // brightness step chosen two sub-menus deep re-renders the skin on the screen, and the 125 % size
 // gives the host a window of 1143 x 731.
 #include "GuiDriver.h"
+#include "GuiTestSupport.h"
 #include "HostWindow.h"
 #include "HostedPlugin.h"
 #include "PluginPaths.h"
@@ -31,34 +32,6 @@ namespace
     {
         const auto xml = juce::parseXML (makerSettingsFile());
         return xml != nullptr && xml->hasAttribute ("QM-pn1") ? xml->getStringAttribute ("QM-pn1") : juce::String ("missing");
-    }
-
-    int channelDistance (juce::Colour a, juce::Colour b)
-    {
-        return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
-    }
-
-    juce::Rectangle<int> toScreen (const DesignMapping& mapping, juce::Rectangle<float> design)
-    {
-        return { mapping.toScreen (design.getTopLeft()), mapping.toScreen (design.getBottomRight()) };
-    }
-
-    /** The smallest screen rectangle holding every pixel that differs between two screenshots. */
-    juce::Rectangle<int> changedArea (const Screenshot& before, const Screenshot& after, juce::Rectangle<int> within)
-    {
-        int left = within.getRight(), right = within.getX() - 1, top = within.getBottom(), bottom = within.getY() - 1;
-
-        for (int y = within.getY(); y < within.getBottom(); ++y)
-            for (int x = within.getX(); x < within.getRight(); ++x)
-                if (channelDistance (before.atScreen ({ x, y }), after.atScreen ({ x, y })) > 8)
-                {
-                    left = juce::jmin (left, x);
-                    right = juce::jmax (right, x);
-                    top = juce::jmin (top, y);
-                    bottom = juce::jmax (bottom, y);
-                }
-
-        return right < left ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
     }
 
     double meanBrightness (const Screenshot& shot, juce::Rectangle<int> area)

@@ -3,6 +3,7 @@
 // column titles clicked to sort. The window and processor live in this process, so each check
 // reads the processor's own state and the files on disk, and renders the sound it makes.
 #include "GuiDriver.h"
+#include "GuiTestSupport.h"
 #include "HostWindow.h"
 
 #include "editor/TamborellPluginWindow.h"
@@ -26,11 +27,6 @@ namespace
 
     juce::Point<float> starOfRow (int row)      { return { presetListX + 14.0f, presetListY + rowHeight * (float) row + 14.0f }; }
     juce::Point<float> nameOfRow (int row)      { return { presetListX + 80.0f, presetListY + rowHeight * (float) row + 15.0f }; }
-
-    int channelDistance (juce::Colour a, juce::Colour b)
-    {
-        return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
-    }
 
     /** A processor with its editor in a host window on the screen, and presets on disk. */
     struct BrowserWindow

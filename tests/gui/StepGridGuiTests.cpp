@@ -3,6 +3,9 @@
 // and what the host then hears; and the step cursor following the audio while the host plays.
 // Every check reads the screen, the plug-in's state as a host stores it, or the rendered audio.
 #include "GuiDriver.h"
+#include "GuiTestSupport.h"
+#include "HostedState.h"
+#include "AudioOnsets.h"
 #include "HostWindow.h"
 #include "HostedPlugin.h"
 #include "PluginPaths.h"
@@ -63,12 +66,6 @@ namespace
         return "count-" + juce::String (n).paddedLeft ('0', 2) + (on ? "-on.png" : "-off.png");
     }
 
-    int channelDistance (juce::Colour a, juce::Colour b)
-    {
-        return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                           std::abs (a.getBlue() - b.getBlue()));
-    }
-
     /** How far an area of the screen (at scale 1) is from a picture drawn there, over the
         picture's opaque pixels: the mean of the largest channel difference. */
     double distanceFromPicture (const Screenshot& shot, const DesignMapping& mapping, juce::Rectangle<int> design,
@@ -115,46 +112,9 @@ namespace
         return best;
     }
 
-    /** An attribute of the plug-in's state document, read from the bytes a host stores. */
-    std::optional<juce::String> stateAttribute (HostedPlugin& plugin, const juce::String& name)
-    {
-        const auto bytes = plugin.getState();
-        const std::string text (bytes.begin(), bytes.end()); // binary framing around the XML
-        const auto key = " " + name.toStdString() + "=\"";
-        const auto start = text.find (key);
-
-        if (start == std::string::npos)
-            return std::nullopt;
-
-        const auto valueStart = start + key.size();
-        return juce::String (text.substr (valueStart, text.find ('"', valueStart) - valueStart));
-    }
-
     bool stepInState (HostedPlugin& plugin, int row, int column)
     {
         return stateAttribute (plugin, juce::String (rowKeys[row]) + "Step" + juce::String (column)).value_or ("0") == "1";
-    }
-
-    /** The samples where sound starts after at least minimumSilence samples of exact silence. */
-    std::vector<int> onsets (const juce::AudioBuffer<float>& audio, int minimumSilence = 256)
-    {
-        std::vector<int> found;
-        int silent = minimumSilence;
-
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-        {
-            bool sounds = false;
-
-            for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-                sounds = sounds || audio.getSample (ch, i) != 0.0f;
-
-            if (sounds && silent >= minimumSilence)
-                found.push_back (i);
-
-            silent = sounds ? 0 : silent + 1;
-        }
-
-        return found;
     }
 
     std::string describe (const std::vector<int>& values)

@@ -3,6 +3,8 @@
 // pointer, and the logo menu opening inside the window and handing each page to the desktop's
 // opener. Checks read what the host sees (state, audio), the files on disk and the screen.
 #include "GuiDriver.h"
+#include "GuiTestSupport.h"
+#include "HostedState.h"
 #include "HostWindow.h"
 #include "HostedPlugin.h"
 #include "PluginPaths.h"
@@ -30,52 +32,6 @@ namespace
 
     juce::File presetsFolder()   { return juce::File ("~/Documents/Quillmere/Presets/Tamborell"); }
     juce::File trashFolder()     { return juce::File ("~/.local/share/Trash"); }
-
-    int channelDistance (juce::Colour a, juce::Colour b)
-    {
-        return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
-    }
-
-    juce::Rectangle<int> toScreen (const DesignMapping& mapping, juce::Rectangle<float> design)
-    {
-        return { mapping.toScreen (design.getTopLeft()), mapping.toScreen (design.getBottomRight()) };
-    }
-
-    /** The smallest screen rectangle holding every pixel that differs between two screenshots. */
-    juce::Rectangle<int> changedArea (const Screenshot& before, const Screenshot& after, juce::Rectangle<int> within)
-    {
-        int left = within.getRight(), right = within.getX() - 1, top = within.getBottom(), bottom = within.getY() - 1;
-
-        for (int y = within.getY(); y < within.getBottom(); ++y)
-            for (int x = within.getX(); x < within.getRight(); ++x)
-                if (channelDistance (before.atScreen ({ x, y }), after.atScreen ({ x, y })) > 8)
-                {
-                    left = juce::jmin (left, x);
-                    right = juce::jmax (right, x);
-                    top = juce::jmin (top, y);
-                    bottom = juce::jmax (bottom, y);
-                }
-
-        return right < left ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
-    }
-
-    double differingShare (const Screenshot& a, const Screenshot& b, juce::Rectangle<int> area)
-    {
-        int differing = 0;
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (channelDistance (a.atScreen ({ x, y }), b.atScreen ({ x, y })) > 8)
-                    ++differing;
-
-        return area.isEmpty() ? 0.0 : differing / (double) area.getWidth() / area.getHeight();
-    }
-
-    std::unique_ptr<juce::XmlElement> stateOf (HostedPlugin& plugin)
-    {
-        const auto bytes = plugin.getState();
-        return juce::AudioProcessor::getXmlFromBinary (bytes.data(), (int) bytes.size());
-    }
 
     //==============================================================================
     class TopBarGuiTest : public testing::TestWithParam<std::string>

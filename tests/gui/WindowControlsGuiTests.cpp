@@ -3,6 +3,8 @@
 // the skin's brightness and contrast and the window's remembered size. Every check reads what the
 // host sees (parameter values and texts, the plug-in's state) or what the screen shows.
 #include "GuiDriver.h"
+#include "GuiTestSupport.h"
+#include "HostedState.h"
 #include "HostWindow.h"
 #include "HostedPlugin.h"
 #include "PluginPaths.h"
@@ -49,36 +51,9 @@ namespace
         return juce::jlimit (0, framesPerFilmstrip - 1, (int) std::floor ((framesPerFilmstrip - 1) * (double) value + 0.000001));
     }
 
-    juce::Rectangle<int> toScreen (const DesignMapping& mapping, juce::Rectangle<float> design)
-    {
-        const auto topLeft = mapping.toScreen (design.getTopLeft());
-        const auto bottomRight = mapping.toScreen (design.getBottomRight());
-        return { topLeft, bottomRight };
-    }
-
-    int channelDistance (juce::Colour a, juce::Colour b)
-    {
-        return juce::jmax (std::abs (a.getRed() - b.getRed()),
-                           std::abs (a.getGreen() - b.getGreen()),
-                           std::abs (a.getBlue() - b.getBlue()));
-    }
-
-    /** The share of pixels in an area (screen coordinates) that differ between two screenshots. */
-    double differingShareOnScreen (const Screenshot& a, const Screenshot& b, juce::Rectangle<int> area)
-    {
-        int differing = 0;
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (channelDistance (a.atScreen ({ x, y }), b.atScreen ({ x, y })) > 8)
-                    ++differing;
-
-        return area.isEmpty() ? 0.0 : differing / (double) (area.getWidth() * area.getHeight());
-    }
-
     double differingShare (const Screenshot& a, const Screenshot& b, const DesignMapping& mapping, juce::Rectangle<float> design)
     {
-        return differingShareOnScreen (a, b, toScreen (mapping, design));
+        return differingShare (a, b, toScreen (mapping, design));
     }
 
     /** The screen's pixels in an area, read straight from the X server: quick enough to time a
@@ -162,29 +137,6 @@ namespace
         return best;
     }
 
-    /** The smallest rectangle (screen coordinates) holding every pixel that differs between two
-        screenshots within an area. */
-    juce::Rectangle<int> changedArea (const Screenshot& before, const Screenshot& after, juce::Rectangle<int> within)
-    {
-        int left = within.getRight(), right = within.getX() - 1, top = within.getBottom(), bottom = within.getY() - 1;
-
-        for (int y = within.getY(); y < within.getBottom(); ++y)
-        {
-            for (int x = within.getX(); x < within.getRight(); ++x)
-            {
-                if (channelDistance (before.atScreen ({ x, y }), after.atScreen ({ x, y })) > 8)
-                {
-                    left = juce::jmin (left, x);
-                    right = juce::jmax (right, x);
-                    top = juce::jmin (top, y);
-                    bottom = juce::jmax (bottom, y);
-                }
-            }
-        }
-
-        return right < left ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
-    }
-
     /** Pixels of the lock badge's amber padlock body in an area. */
     int amberPixels (const Screenshot& shot, const DesignMapping& mapping, juce::Rectangle<float> design)
     {
@@ -197,21 +149,6 @@ namespace
                     ++count;
 
         return count;
-    }
-
-    /** An attribute of the plug-in's state document, read from the bytes a host stores. */
-    std::optional<juce::String> stateAttribute (HostedPlugin& plugin, const juce::String& name)
-    {
-        const auto bytes = plugin.getState();
-        const std::string text (bytes.begin(), bytes.end()); // binary framing around the XML
-        const auto key = " " + name.toStdString() + "=\"";
-        const auto start = text.find (key);
-
-        if (start == std::string::npos)
-            return std::nullopt;
-
-        const auto valueStart = start + key.size();
-        return juce::String (text.substr (valueStart, text.find ('"', valueStart) - valueStart));
     }
 
     juce::File productSettingsFile()
@@ -492,7 +429,7 @@ namespace
         GuiDriver::waitUntil ([&] { return differingShareNow (before, badgeOnScreen) > 0.2; }, 2000);
         const auto after = driver.screenshot ("locked");
         EXPECT_GE (amberPixels (after, mapping, badge), 12) << "no amber padlock; see " << after.file.getFullPathName();
-        EXPECT_LT (differingShareOnScreen (before, after, menu.getUnion (subMenu)), 0.01) << "the menu is still on screen; see " << after.file.getFullPathName();
+        EXPECT_LT (differingShare (before, after, menu.getUnion (subMenu)), 0.01) << "the menu is still on screen; see " << after.file.getFullPathName();
 
         // ...and the plug-in's state names the parameter among the locked ones.
         EXPECT_TRUE (GuiDriver::waitUntil ([&] { return stateAttribute (*plugin, "ParameterLock").value_or ("").contains ("Bass Drum Pan"); }, 3000))

@@ -7,6 +7,7 @@
 // Every hit has a random gain of 0.89 to 0.932 and a detune of up to 0.02 semitone, so two hits
 // never match sample for sample: levels are compared within the ratio the random gains allow,
 // and a fresh instance's first hit of an instrument is always the same take.
+#include "AudioOnsets.h"
 #include "HostedPlugin.h"
 #include "PluginPaths.h"
 
@@ -139,28 +140,6 @@ namespace
                     return i + 1;
 
         return 0;
-    }
-
-    /** The samples where sound starts after at least minimumSilence samples of exact silence. */
-    std::vector<int> onsets (const juce::AudioBuffer<float>& audio, int minimumSilence = 256)
-    {
-        std::vector<int> found;
-        int silent = minimumSilence;
-
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-        {
-            bool sounds = false;
-
-            for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-                sounds = sounds || audio.getSample (ch, i) != 0.0f;
-
-            if (sounds && silent >= minimumSilence)
-                found.push_back (i);
-
-            silent = sounds ? 0 : silent + 1;
-        }
-
-        return found;
     }
 
     double rms (const juce::AudioBuffer<float>& audio, int channel, int start, int length)

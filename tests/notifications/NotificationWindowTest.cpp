@@ -1,6 +1,7 @@
 // The notification list, its rows and the count badge, drawn offscreen, and the main window's
 // notifications place: what a click there shows and what it does to the badge.
 #include "editor/TamborellPluginWindow.h"
+#include "engine/MakerSettingsKeys.h"
 #include "engine/VortelSettings.h"
 #include "notifications/NotificationProtocol.h"
 #include "platform/WebPage.h"
@@ -162,8 +163,8 @@ TEST (NotificationWindow, BadgeDrawsNothingAtZeroAndItsCountOtherwise)
 class WindowNotifications : public ::testing::Test
 {
 protected:
-    void SetUp() override { VortelSettings().writeCompanyInt (notification::switchKey, 1); }
-    void TearDown() override { VortelSettings().writeCompanyInt (notification::switchKey, 1); }
+    void SetUp() override { VortelSettings().writeCompanyInt (tamborell::makerKeys::notifications, 1); }
+    void TearDown() override { VortelSettings().writeCompanyInt (tamborell::makerKeys::notifications, 1); }
 
     static void withNotice (TamborellAudioProcessor& p)
     {
@@ -243,7 +244,7 @@ TEST_F (WindowNotifications, ListSaysWhyItIsEmpty)
         EXPECT_EQ (entries[0]->iconKind, NotificationList::Icon::face);
     }
 
-    ASSERT_TRUE (VortelSettings().writeCompanyInt (notification::switchKey, 0));
+    ASSERT_TRUE (VortelSettings().writeCompanyInt (tamborell::makerKeys::notifications, 0));
 
     OpenEditor open (withNotice);
     auto& window = open.window();

@@ -1,6 +1,7 @@
 // The notification document, the version comparison, the address rule, and whole downloads
 // against a loopback server: what each reply leaves in the cache, the batch and the unread count.
 #include "LoopbackServer.h"
+#include "engine/MakerSettingsKeys.h"
 #include "engine/SafeFile.h"
 #include "engine/VortelSettings.h"
 #include "notifications/PluginNotifications.h"
@@ -171,7 +172,7 @@ protected:
     void SetUp() override
     {
         cacheFile().deleteFile();
-        VortelSettings().writeCompanyInt (notification::switchKey, 1);
+        VortelSettings().writeCompanyInt (tamborell::makerKeys::notifications, 1);
     }
 
     void TearDown() override { cacheFile().deleteFile(); }
