@@ -7,6 +7,8 @@ void TamborellPluginWindow::buildNotifications()
 {
     placeImageButton (notificationsButton, 11, 10, notificationsButtonX, notificationsButtonY, "Notifications");
     notificationsButton.setSize (notificationsButtonSize, notificationsButtonSize);
+    // Held down while its list is open: a click shows it at once, the refresh keeps it true.
+    notificationsButton.setClickingTogglesState (true);
     notificationsButton.onClick = [this] { showNotifications(); };
 
     addAndMakeVisible (notificationBadge);

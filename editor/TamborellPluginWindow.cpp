@@ -99,6 +99,7 @@ void TamborellPluginWindow::refreshFromProcessor()
 
     powerButton.setToggleState (processor->sequencerPower, juce::dontSendNotification);
     playButton.setToggleState (processor->sequencerPlaying, juce::dontSendNotification);
+    notificationsButton.setToggleState (notificationWindow.isVisible(), juce::dontSendNotification);
 
     // Host automation and preset changes reach the controls within one tick.
     for (auto* knob : knobs)

@@ -309,3 +309,19 @@ TEST_F (TopBarTest, AClickOnThePresetBoxOpensTheBrowserAndAPresetChosenThereIsTh
     press (window().nextPresetButton);
     EXPECT_EQ (box.getSelectedFile(), fileA.getFullPathName());
 }
+
+TEST_F (TopBarTest, TheNotificationsButtonLooksPressedWhileItsListIsOpen)
+{
+    auto& button = window().notificationsButton;
+    EXPECT_FALSE (button.getToggleState());
+
+    // A click shows it held at once; the refresh keeps it so while the list is open.
+    press (button);
+    EXPECT_TRUE (window().notificationWindow.isVisible());
+    pumpMessagesFor (200);
+    EXPECT_TRUE (button.getToggleState());
+
+    window().notificationWindow.setVisible (false);
+    pumpMessagesFor (200);
+    EXPECT_FALSE (button.getToggleState());
+}
