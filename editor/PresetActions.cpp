@@ -78,8 +78,9 @@ void TamborellPluginWindow::confirmDeletePreset()
 
 void TamborellPluginWindow::deleteCurrentPreset (const juce::File& preset)
 {
-    // The processor keeps its values and its preset path: the sound does not change.
-    const auto moved = tamborell::platform::moveToTrash (preset);
+    // The processor keeps its values and its preset path: the sound does not change. A preset
+    // already gone from its folder is what was asked for; the box only lists the folder anew.
+    const auto moved = preset.exists() ? tamborell::platform::moveToTrash (preset) : juce::Result::ok();
     presetsBox.rebuildMenu (true);
 
     if (moved.failed())

@@ -325,3 +325,24 @@ TEST_F (TopBarTest, TheNotificationsButtonLooksPressedWhileItsListIsOpen)
     pumpMessagesFor (200);
     EXPECT_FALSE (button.getToggleState());
 }
+
+TEST_F (TopBarTest, DeletingAPresetThatIsAlreadyGoneOnlyListsTheBoxAnew)
+{
+    RecordingMessageBoxes boxes;
+    press (window().nextPresetButton);
+    const auto shown = window().presetsBox.getSelectedFile();
+    ASSERT_TRUE (juce::File (shown).existsAsFile());
+
+    // Removed behind the window's back while the question is open: OK finds nothing to move,
+    // which is what was asked for, so no failure is reported; the box drops its selection.
+    press (window().deletePresetButton);
+    ASSERT_EQ (boxes.boxes.size(), 1u);
+    ASSERT_TRUE (juce::File (shown).deleteFile());
+    boxes.answer (0, 1);
+    pumpMessagesFor (50);
+
+    EXPECT_EQ (boxes.boxes.size(), 1u) << boxes.boxes.back().message();
+    EXPECT_EQ (window().presetsBox.getSelectedItemId(), -1);
+    pumpMessagesUntil ([&] { return window().presetsBox.getNextItemId() == 2; }, 3000);
+    EXPECT_EQ (window().presetsBox.getPresetFiles().size(), 1);
+}
