@@ -346,3 +346,22 @@ TEST_F (TopBarTest, DeletingAPresetThatIsAlreadyGoneOnlyListsTheBoxAnew)
     pumpMessagesUntil ([&] { return window().presetsBox.getNextItemId() == 2; }, 3000);
     EXPECT_EQ (window().presetsBox.getPresetFiles().size(), 1);
 }
+
+TEST_F (TopBarTest, AWindowOpenedOnALoadedPresetSelectsItAndKeepsItThroughASkinRebuild)
+{
+    // The box is listed before it is shown the current preset, so Delete names that preset and
+    // Next goes on from it rather than back to the first.
+    open.reset();
+    OpenEditor reopened ([this] (TamborellAudioProcessor& p) { EXPECT_TRUE (p.loadPresetFile (fileB)); });
+    auto& box = reopened.window().presetsBox;
+    EXPECT_EQ (box.getShownText(), "B");
+    EXPECT_EQ (box.getSelectedFile(), fileB.getFullPathName());
+
+    reopened.window().nextPresetButton.triggerClick();
+    pumpMessagesFor (50);
+    EXPECT_EQ (box.getSelectedFile(), fileA.getFullPathName());
+
+    reopened.window().skinImagesRebuilt();
+    EXPECT_EQ (box.getShownText(), "A");
+    EXPECT_EQ (box.getSelectedFile(), fileA.getFullPathName());
+}
