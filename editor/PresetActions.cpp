@@ -7,6 +7,8 @@
 
 void TamborellPluginWindow::selectPreviousPreset()
 {
+    // The last id must be the last one on disk, not one just moved to the trash.
+    presetsBox.finishPendingRebuild();
     auto id = presetsBox.getSelectedItemId() - 1;
 
     if (id < 1)
@@ -21,6 +23,8 @@ void TamborellPluginWindow::selectPreviousPreset()
 
 void TamborellPluginWindow::selectNextPreset()
 {
+    presetsBox.finishPendingRebuild();
+
     if (presetsBox.getNextItemId() > 1)
         presetsBox.selectNext();
 }

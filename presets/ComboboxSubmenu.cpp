@@ -202,6 +202,15 @@ void ComboboxSubmenu::rebuildMenu (bool deferred)
     menuBuilt = true;
 }
 
+void ComboboxSubmenu::finishPendingRebuild()
+{
+    if (isTimerRunning())
+    {
+        stopTimer();
+        rebuildMenu (false);
+    }
+}
+
 void ComboboxSubmenu::addFolder (juce::PopupMenu& parent, const juce::String& folderPath, int depth)
 {
     auto entries = listFolder (folderPath);
@@ -302,6 +311,7 @@ void ComboboxSubmenu::showSelected()
 
 void ComboboxSubmenu::selectNext()
 {
+    finishPendingRebuild();
     auto id = selectedItemId + 1;
 
     if (id < 1 || id >= nextItemId)

@@ -365,3 +365,19 @@ TEST_F (TopBarTest, AWindowOpenedOnALoadedPresetSelectsItAndKeepsItThroughASkinR
     EXPECT_EQ (box.getShownText(), "A");
     EXPECT_EQ (box.getSelectedFile(), fileA.getFullPathName());
 }
+
+TEST_F (TopBarTest, PrevRightAfterADeleteStepsOverTheDeletedPreset)
+{
+    // Within the second before the box lists its folder again, a step still acts on what is on
+    // disk: it never lands on, and names, the preset just moved to the trash.
+    RecordingMessageBoxes boxes;
+    press (window().nextPresetButton);
+    press (window().nextPresetButton);
+    press (window().deletePresetButton);
+    boxes.answer (0, 1);
+    press (window().prevPresetButton);
+
+    EXPECT_EQ (window().presetsBox.getShownText(), "A");
+    EXPECT_EQ (window().presetsBox.getSelectedFile(), fileA.getFullPathName());
+    EXPECT_EQ (processor().getPresetName(), fileA.getFullPathName());
+}
