@@ -7,6 +7,8 @@
 
 void TamborellPluginWindow::selectPreviousPreset()
 {
+    // The last id must be the last one on disk, not one just moved to the trash.
+    presetsBox.finishPendingRebuild();
     auto id = presetsBox.getSelectedItemId() - 1;
 
     if (id < 1)
@@ -21,6 +23,8 @@ void TamborellPluginWindow::selectPreviousPreset()
 
 void TamborellPluginWindow::selectNextPreset()
 {
+    presetsBox.finishPendingRebuild();
+
     if (presetsBox.getNextItemId() > 1)
         presetsBox.selectNext();
 }
@@ -78,8 +82,9 @@ void TamborellPluginWindow::confirmDeletePreset()
 
 void TamborellPluginWindow::deleteCurrentPreset (const juce::File& preset)
 {
-    // The processor keeps its values and its preset path: the sound does not change.
-    const auto moved = tamborell::platform::moveToTrash (preset);
+    // The processor keeps its values and its preset path: the sound does not change. A preset
+    // already gone from its folder is what was asked for; the box only lists the folder anew.
+    const auto moved = preset.exists() ? tamborell::platform::moveToTrash (preset) : juce::Result::ok();
     presetsBox.rebuildMenu (true);
 
     if (moved.failed())

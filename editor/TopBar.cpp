@@ -63,8 +63,10 @@ void TamborellPluginWindow::buildTopBar()
     presetsBox.onClick = [this] { showPresetBrowser(); };
     presetsBox.onRevealFolder = [] (const juce::File& folder) { tamborell::platform::revealFolder (folder); };
     presetsBox.setMenuLookAndFeel (processor->lookAndFeel.get());
+    // Listed before it is shown the current preset, so that it finds and selects that preset.
     presetsBox.setExcludedFolders ({ "Patterns" });
     presetsBox.setSelectedFile (processor->getPresetName(), false, false);
+    presetsBox.setName ("Preset Box");
     presetsBox.setTitle ("Preset Box");
 
     placeImageButton (savePresetButton, 5, 4, presetsBox.getRight() + 1, 22, "Save Preset");

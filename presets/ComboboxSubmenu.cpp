@@ -12,7 +12,8 @@ namespace
 {
     const char* const presetExtension = ".qmp";
 
-    // What the product's own writer names its temporary files; they are never presets.
+    // What the product names its temporary files and the folders of banks being imported; they
+    // never hold presets to step to.
     const char* const temporaryPrefix = ".vortel-";
 
     bool isPresetName (const juce::String& name)
@@ -74,7 +75,7 @@ namespace
 
             const auto text = juce::String::fromUTF8 (name);
 
-            if (type == DT_DIR)
+            if (type == DT_DIR && ! text.startsWith (temporaryPrefix))
                 result.folders.push_back ({ text, folderPath + "/" + text });
             else if (type == DT_REG && isPresetName (text))
                 result.presets.push_back ({ text, folderPath + "/" + text });
@@ -201,6 +202,15 @@ void ComboboxSubmenu::rebuildMenu (bool deferred)
     menuBuilt = true;
 }
 
+void ComboboxSubmenu::finishPendingRebuild()
+{
+    if (isTimerRunning())
+    {
+        stopTimer();
+        rebuildMenu (false);
+    }
+}
+
 void ComboboxSubmenu::addFolder (juce::PopupMenu& parent, const juce::String& folderPath, int depth)
 {
     auto entries = listFolder (folderPath);
@@ -301,6 +311,7 @@ void ComboboxSubmenu::showSelected()
 
 void ComboboxSubmenu::selectNext()
 {
+    finishPendingRebuild();
     auto id = selectedItemId + 1;
 
     if (id < 1 || id >= nextItemId)

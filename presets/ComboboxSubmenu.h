@@ -43,6 +43,10 @@ namespace vortel
             with no selection in between. */
         void rebuildMenu (bool deferred);
 
+        /** Lists the presets root at once when a deferred rebuild is still waiting, so that a
+            step works on what is on disk. */
+        void finishPendingRebuild();
+
         /** Shows a preset's name and selects it when it is listed, else selects nothing. Shows
             text as it is, and changes nothing else, when showTextAsIs is set. Sends no change
             message. */

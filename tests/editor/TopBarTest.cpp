@@ -309,3 +309,75 @@ TEST_F (TopBarTest, AClickOnThePresetBoxOpensTheBrowserAndAPresetChosenThereIsTh
     press (window().nextPresetButton);
     EXPECT_EQ (box.getSelectedFile(), fileA.getFullPathName());
 }
+
+TEST_F (TopBarTest, TheNotificationsButtonLooksPressedWhileItsListIsOpen)
+{
+    auto& button = window().notificationsButton;
+    EXPECT_FALSE (button.getToggleState());
+
+    // A click shows it held at once; the refresh keeps it so while the list is open.
+    press (button);
+    EXPECT_TRUE (window().notificationWindow.isVisible());
+    pumpMessagesFor (200);
+    EXPECT_TRUE (button.getToggleState());
+
+    window().notificationWindow.setVisible (false);
+    pumpMessagesFor (200);
+    EXPECT_FALSE (button.getToggleState());
+}
+
+TEST_F (TopBarTest, DeletingAPresetThatIsAlreadyGoneOnlyListsTheBoxAnew)
+{
+    RecordingMessageBoxes boxes;
+    press (window().nextPresetButton);
+    const auto shown = window().presetsBox.getSelectedFile();
+    ASSERT_TRUE (juce::File (shown).existsAsFile());
+
+    // Removed behind the window's back while the question is open: OK finds nothing to move,
+    // which is what was asked for, so no failure is reported; the box drops its selection.
+    press (window().deletePresetButton);
+    ASSERT_EQ (boxes.boxes.size(), 1u);
+    ASSERT_TRUE (juce::File (shown).deleteFile());
+    boxes.answer (0, 1);
+    pumpMessagesFor (50);
+
+    EXPECT_EQ (boxes.boxes.size(), 1u) << boxes.boxes.back().message();
+    EXPECT_EQ (window().presetsBox.getSelectedItemId(), -1);
+    pumpMessagesUntil ([&] { return window().presetsBox.getNextItemId() == 2; }, 3000);
+    EXPECT_EQ (window().presetsBox.getPresetFiles().size(), 1);
+}
+
+TEST_F (TopBarTest, AWindowOpenedOnALoadedPresetSelectsItAndKeepsItThroughASkinRebuild)
+{
+    // The box is listed before it is shown the current preset, so Delete names that preset and
+    // Next goes on from it rather than back to the first.
+    open.reset();
+    OpenEditor reopened ([this] (TamborellAudioProcessor& p) { EXPECT_TRUE (p.loadPresetFile (fileB)); });
+    auto& box = reopened.window().presetsBox;
+    EXPECT_EQ (box.getShownText(), "B");
+    EXPECT_EQ (box.getSelectedFile(), fileB.getFullPathName());
+
+    reopened.window().nextPresetButton.triggerClick();
+    pumpMessagesFor (50);
+    EXPECT_EQ (box.getSelectedFile(), fileA.getFullPathName());
+
+    reopened.window().skinImagesRebuilt();
+    EXPECT_EQ (box.getShownText(), "A");
+    EXPECT_EQ (box.getSelectedFile(), fileA.getFullPathName());
+}
+
+TEST_F (TopBarTest, PrevRightAfterADeleteStepsOverTheDeletedPreset)
+{
+    // Within the second before the box lists its folder again, a step still acts on what is on
+    // disk: it never lands on, and names, the preset just moved to the trash.
+    RecordingMessageBoxes boxes;
+    press (window().nextPresetButton);
+    press (window().nextPresetButton);
+    press (window().deletePresetButton);
+    boxes.answer (0, 1);
+    press (window().prevPresetButton);
+
+    EXPECT_EQ (window().presetsBox.getShownText(), "A");
+    EXPECT_EQ (window().presetsBox.getSelectedFile(), fileA.getFullPathName());
+    EXPECT_EQ (processor().getPresetName(), fileA.getFullPathName());
+}

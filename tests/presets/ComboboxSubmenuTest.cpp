@@ -400,6 +400,7 @@ namespace
         const auto newline = preset ("new\nline.qmp");
         makeRawFile (root, "~home.qmp"); // juce::File would take the name for a home folder
         preset (".vortel-0123456789abcdef.qmp");
+        ASSERT_TRUE (root.getChildFile (".vortel-Bank.importing").getChildFile ("Half.qmp").create()); // a bank being imported
         preset ("Upper.QMP");
 
         const auto rootPath = root.getFullPathName().toStdString();
