@@ -1,8 +1,7 @@
-// The settings and about windows worked with the real pointer and keyboard. No menu of the
-// plug-in opens them yet, so these tests open the editor in this process, in a host window of
-// their own on the virtual display, and open each window the way the main window's menu will:
-// through its public show method. Everything after that is the pointer, the keyboard and the
-// screen.
+// The settings and about windows worked with the real pointer and keyboard, with the editor open
+// in this process, in a host window of its own on the virtual display, so that a test can read
+// the windows' own state beside the screen. Each window is opened through its public show
+// method, as the options menu does; the hosted tests open them from the menu itself.
 #include "GuiDriver.h"
 #include "HostWindow.h"
 

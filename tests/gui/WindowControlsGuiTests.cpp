@@ -4,6 +4,7 @@
 // host sees (parameter values and texts, the plug-in's state) or what the screen shows.
 #include "GuiDriver.h"
 #include "GuiTestSupport.h"
+#include "KnobFrames.h"
 #include "HostedState.h"
 #include "HostWindow.h"
 #include "HostedPlugin.h"
@@ -23,33 +24,14 @@ using namespace tamborell::gui;
 namespace
 {
     // Parameter indices as the plug-in lists them.
-    constexpr int bassDrumPanIndex = 1, driveIndex = 24, masterGainIndex = 26, bypassIndex = 27;
+    constexpr int bassDrumPanIndex = 1, masterGainIndex = 26, bypassIndex = 27;
 
     // Where the window places the knobs used here, one filmstrip frame in size.
-    struct KnobPlace
-    {
-        const char* filmstrip;
-        juce::Rectangle<float> area;
-    };
-
-    const KnobPlace drive { "19-drive.png", { 763.0f, 82.0f, 103.0f, 88.0f } };
+    const KnobPlace& drive = driveKnob;
     const KnobPlace masterGain { "21-master.png", { 764.0f, 286.0f, 110.0f, 100.0f } };
     const KnobPlace bassDrumPan { "02-bassdrum-pan.png", { 50.0f, 96.0f, 97.0f, 37.0f } };
 
     const juce::Rectangle<float> bypassArea { 869.0f, 25.0f, 20.0f, 20.0f };
-
-    constexpr int framesPerFilmstrip = 65;
-
-    juce::Image skinPicture (const char* fileName)
-    {
-        return juce::PNGImageFormat::loadFrom (juce::File (TAMBORELL_SKIN_DIR).getChildFile (fileName));
-    }
-
-    /** The frame the knob shows for a normalised value: only the maximum reaches the last one. */
-    int frameForValue (float value)
-    {
-        return juce::jlimit (0, framesPerFilmstrip - 1, (int) std::floor ((framesPerFilmstrip - 1) * (double) value + 0.000001));
-    }
 
     double differingShare (const Screenshot& a, const Screenshot& b, const DesignMapping& mapping, juce::Rectangle<float> design)
     {
@@ -98,43 +80,6 @@ namespace
                     ++differing;
 
         return differing / (double) (area.getWidth() * area.getHeight());
-    }
-
-    /** The filmstrip frame that a knob's area of a screenshot (at scale 1) matches best, judged on
-        the frame's opaque pixels, which the window copies unchanged. */
-    int frameShown (const Screenshot& shot, const DesignMapping& mapping, const KnobPlace& knob, const juce::Image& filmstrip)
-    {
-        const auto area = toScreen (mapping, knob.area);
-        const auto frameHeight = filmstrip.getHeight() / framesPerFilmstrip;
-        const juce::Image::BitmapData strip (filmstrip, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData screen (shot.image, juce::Image::BitmapData::readOnly);
-
-        auto best = -1;
-        auto bestMismatch = std::numeric_limits<long>::max();
-
-        for (int frame = 0; frame < framesPerFilmstrip; ++frame)
-        {
-            long mismatch = 0;
-
-            for (int y = 0; y < frameHeight; ++y)
-            {
-                for (int x = 0; x < filmstrip.getWidth(); ++x)
-                {
-                    const auto expected = strip.getPixelColour (x, frame * frameHeight + y);
-
-                    if (expected.getAlpha() == 255)
-                        mismatch += channelDistance (expected, screen.getPixelColour (area.getX() + x, area.getY() + y));
-                }
-            }
-
-            if (mismatch < bestMismatch)
-            {
-                bestMismatch = mismatch;
-                best = frame;
-            }
-        }
-
-        return best;
     }
 
     /** Pixels of the lock badge's amber padlock body in an area. */
