@@ -228,22 +228,25 @@ namespace vortel
             showMessage ("Select an editable category first");
     }
 
-    void PresetBrowserActions::deleteSelectedPreset()
+    const PresetEntry* PresetBrowserActions::selectedEditablePreset (const char* refusalIfFactory)
     {
-        startAction();
         const auto* preset = browser.lists.getSelectedPreset (browser.library);
 
         if (preset == nullptr)
-        {
             showMessage ("Select a preset first");
-            return;
-        }
+        else if (! preset->editable)
+            showMessage (refusalIfFactory);
 
-        if (! preset->editable)
-        {
-            showMessage ("Factory presets cannot be deleted");
+        return preset != nullptr && preset->editable ? preset : nullptr;
+    }
+
+    void PresetBrowserActions::deleteSelectedPreset()
+    {
+        startAction();
+        const auto* preset = selectedEditablePreset ("Factory presets cannot be deleted");
+
+        if (preset == nullptr)
             return;
-        }
 
         const auto path = preset->path;
         showOkCancelQuestion (&browser, "Delete Preset",
@@ -796,19 +799,10 @@ namespace vortel
     void PresetBrowserActions::showMoveToMenu()
     {
         startAction();
-        const auto* preset = browser.lists.getSelectedPreset (browser.library);
+        const auto* preset = selectedEditablePreset ("Factory presets cannot be moved");
 
         if (preset == nullptr)
-        {
-            showMessage ("Select a preset first");
             return;
-        }
-
-        if (! preset->editable)
-        {
-            showMessage ("Factory presets cannot be moved");
-            return;
-        }
 
         const auto path = preset->path;
         auto menu = buildMoveToMenu();

@@ -104,6 +104,9 @@ namespace vortel
         void startAction();
 
         const PresetEntry* findPreset (const juce::String& path) const;
+
+        /** The selected preset when it may be changed; otherwise nothing, after saying why. */
+        const PresetEntry* selectedEditablePreset (const char* refusalIfFactory);
         void addMoveTarget (juce::PopupMenu& menu, const FolderTarget& target, const juce::String& text);
         void deleteFolderConfirmed (const FolderTarget& target, const juce::String& kind);
         void importChosen (const juce::File& archive, const juce::String& importRoot);
