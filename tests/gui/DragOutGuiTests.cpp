@@ -6,6 +6,7 @@
 #include "HostWindow.h"
 #include "HostedPlugin.h"
 #include "PluginPaths.h"
+#include "PreparedPlugin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
@@ -97,10 +98,8 @@ namespace
 
     TEST_P (DragOutGuiTest, PressingTheMidiTileWritesThePatternAndADragOffersItsFileUri)
     {
-        std::string error;
-        plugin = loadPlugin (GetParam(), deliverablePath (GetParam()), error);
-        ASSERT_TRUE (plugin != nullptr) << error;
-        plugin->prepare (44100.0, 512);
+        plugin = loadPrepared (GetParam(), 44100.0, 512);
+        ASSERT_TRUE (plugin != nullptr);
         ASSERT_TRUE (plugin->openEditor (40, 30));
         waitForEditorToSettle (*plugin, 500);
         driver.follow (*plugin);

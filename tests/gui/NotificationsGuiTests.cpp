@@ -6,6 +6,7 @@
 #include "HostWindow.h"
 #include "HostedPlugin.h"
 #include "PluginPaths.h"
+#include "PreparedPlugin.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -45,16 +46,10 @@ namespace
 
         bool loadAndOpen()
         {
-            std::string error;
-            plugin = loadPlugin (GetParam(), deliverablePath (GetParam()), error);
+            plugin = loadPrepared (GetParam(), 44100.0, 512);
 
             if (plugin == nullptr)
-            {
-                ADD_FAILURE() << error;
                 return false;
-            }
-
-            plugin->prepare (44100.0, 512);
 
             if (! plugin->openEditor (40, 30))
                 return false;

@@ -9,6 +9,7 @@
 #include "HostWindow.h"
 #include "HostedPlugin.h"
 #include "PluginPaths.h"
+#include "PreparedPlugin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
@@ -86,14 +87,10 @@ namespace
 
         bool loadAndOpen()
         {
-            std::string error;
-            plugin = loadPlugin (GetParam(), deliverablePath (GetParam()), error);
-            EXPECT_TRUE (plugin != nullptr) << error;
+            plugin = loadPrepared (GetParam(), sampleRate, blockSize);
 
             if (plugin == nullptr)
                 return false;
-
-            plugin->prepare (sampleRate, blockSize);
 
             if (! plugin->openEditor (40, 30))
                 return false;

@@ -9,6 +9,7 @@
 #include "HostWindow.h"
 #include "HostedPlugin.h"
 #include "PluginPaths.h"
+#include "PreparedPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -140,16 +141,10 @@ namespace
         /** Loads the plug-in, opens its editor at a fixed place and prepares it to play. */
         bool loadAndOpen()
         {
-            std::string error;
-            plugin = loadPlugin (GetParam(), deliverablePath (GetParam()), error);
+            plugin = loadPrepared (GetParam(), sampleRate, blockSize);
 
             if (plugin == nullptr)
-            {
-                ADD_FAILURE() << error;
                 return false;
-            }
-
-            plugin->prepare (sampleRate, blockSize);
 
             if (! plugin->openEditor (40, 30))
                 return false;
