@@ -36,6 +36,9 @@ namespace QuillmereVortel
         /** Stops at once, without a release, and frees the voice. */
         void silence() noexcept;
 
+        /** Fixes the draws of every later hit's gain and detune, so that a render can be repeated. */
+        void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+
     private:
         void updatePitchRatio() noexcept;
         // Where a block's samples go and where they come from.
