@@ -4,11 +4,13 @@
 // the thread's own CPU clock, with the thread kept to one core. A plain copy of the same stereo
 // block, timed the same way in the same rounds, is the baseline.
 //
-//   tamborell-host-bench [--blocks N] [--notes pattern|dense] [--vst3 PATH] [--vst2 PATH] [--clap PATH]
+//   tamborell-host-bench [--blocks N] [--notes pattern|dense] [--formats VST3,VST2,CLAP]
+//                        [--vst3 PATH] [--vst2 PATH] [--clap PATH]
 //
 // "pattern" plays the plug-in's own default pattern under a playing transport; "dense" sends every
 // instrument's note on every 16th note at 120 BPM as host MIDI, the transport stopped so that the
-// sequencer stays silent. Prints, per format, the multiple of real time, ns per frame, the median
+// sequencer stays silent. Fewer formats show what taking turns with the others costs each one
+// (their caches are shared). Prints, per format, the multiple of real time, ns per frame, the median
 // and 99th-percentile block, and the ratio to the copy.
 #include "HostedPlugin.h"
 #include "TemporaryHome.h"
@@ -140,9 +142,10 @@ int main (int argc, char** argv)
     const auto blocks = option (args, "--blocks", "20000").getIntValue();
     const auto notes = option (args, "--notes", "pattern");
     const auto dense = notes == "dense";
+    const auto formats = juce::StringArray::fromTokens (option (args, "--formats", "VST3,VST2,CLAP"), ",", {});
 
-    if (blocks < 1 || blocks > 10'000'000 || (notes != "pattern" && ! dense))
-        return fail ("usage: [--blocks N] [--notes pattern|dense] [--vst3 PATH] [--vst2 PATH] [--clap PATH]");
+    if (blocks < 1 || blocks > 10'000'000 || (notes != "pattern" && ! dense) || formats.isEmpty())
+        return fail ("usage: [--blocks N] [--notes pattern|dense] [--formats VST3,VST2,CLAP] [--vst3 PATH] [--vst2 PATH] [--clap PATH]");
 
     const std::pair<const char*, juce::String> files[] = {
         { "VST3", option (args, "--vst3", TAMBORELL_VST3_PATH) },
@@ -159,8 +162,15 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
     std::vector<Player> players;
 
+    for (const auto& name : formats)
+        if (std::none_of (std::begin (files), std::end (files), [&] (const auto& file) { return name == file.first; }))
+            return fail ("no format " + name + ": VST3, VST2 or CLAP");
+
     for (const auto& [format, path] : files)
     {
+        if (! formats.contains (format))
+            continue;
+
         std::string error;
         auto plugin = loadPlugin (format, path.toStdString(), error);
 
