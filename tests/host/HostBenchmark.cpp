@@ -80,8 +80,7 @@ namespace
         double sumOfSquares = 0.0;
     };
 
-    /** The host's block at a sample position: the transport, and the dense notes when asked for,
-        every instrument on at each 16th note and off half a 16th later. */
+    /** The host's transport for the block that starts at a sample position. */
     Transport transportAt (juce::int64 samplePosition, bool playing)
     {
         Transport transport;
@@ -92,6 +91,8 @@ namespace
         return transport;
     }
 
+    /** Dense MIDI for the block that starts at a sample position: every instrument on at each 16th
+        note and off half a 16th later, as the sequencer gates its steps. */
     void addDenseNotes (juce::MidiBuffer& midi, juce::int64 samplePosition)
     {
         constexpr double halfSixteenth = 60.0 / bpm / 8.0 * sampleRate;
