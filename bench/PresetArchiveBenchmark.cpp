@@ -1,10 +1,12 @@
 // Exporting a bank of 1,000 presets to an archive and importing that archive as a bank, each
 // against the system's zip and unzip doing the same on the same tree in the same run, on
-// alternate iterations: time, and how far each raises the resident memory at its peak.
+// alternate iterations: time, how far each raises the resident memory at its peak, and the
+// longest the message thread went without turning while the archives' worker did the job.
 #include "presets/PresetArchives.h"
 #include "tests/MessagePump.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <optional>
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
@@ -18,6 +20,18 @@ namespace
     using Clock = std::chrono::steady_clock;
 
     constexpr int bankSize = 1000;
+
+    // What a job that never answered counts as.
+    template <typename Outcome>
+    Outcome answerOf (const std::optional<Outcome>& answer)
+    {
+        if (answer.has_value())
+            return *answer;
+
+        Outcome none;
+        none.result = juce::Result::fail ("no answer");
+        return none;
+    }
 
     double millisecondsSince (Clock::time_point start)
     {
@@ -100,6 +114,43 @@ namespace
         return usage.ru_maxrss;
     }
 
+    // Runs on the message thread every 10 ms while the messages are pumped: the largest gap
+    // between two of its turns is the longest the window would have been stuck.
+    struct MessageThreadGaps : private juce::Timer
+    {
+        MessageThreadGaps()  { startTimer (10); }
+        ~MessageThreadGaps() override { stopTimer(); }
+
+        /** The largest gap while the thread does nothing but pump: the timer's own baseline. */
+        double idleLargestMs()
+        {
+            begin();
+            largestMs = 0.0;
+            tamborell::test::pumpMessagesFor (500.0);
+            const auto idle = largestMs;
+            largestMs = 0.0;
+            return idle;
+        }
+
+        /** Starts a stretch of watching (a gap that began before it doesn't count). */
+        void begin() { last = Clock::now(); }
+
+        /** Pumps on for two more turns, so that a stretch the job's end held the thread is seen. */
+        void end() { tamborell::test::pumpMessagesFor (25.0); }
+
+        double largestMs = 0.0;
+
+    private:
+        void timerCallback() override
+        {
+            const auto now = Clock::now();
+            largestMs = juce::jmax (largestMs, std::chrono::duration<double, std::milli> (now - last).count());
+            last = now;
+        }
+
+        Clock::time_point last = Clock::now();
+    };
+
     struct Library
     {
         Library()
@@ -131,6 +182,8 @@ namespace
 static void presetArchiveExport (benchmark::State& state)
 {
     Library bench;
+    MessageThreadGaps gaps;
+    const auto idleGap = gaps.idleLargestMs();
     const auto toolArchive = juce::File ("~/bench-archives/zip-out.zip");
     double ours = 0, tool = 0, oursPeak = 0, toolPeak = 0;
 
@@ -145,9 +198,14 @@ static void presetArchiveExport (benchmark::State& state)
         const auto residentBefore = statusKilobytes ("VmRSS:");
         resetPeakResidentSize();
 
+        std::optional<vortel::ExportOutcome> exported;
+        gaps.begin();
         auto start = Clock::now();
-        const auto outcome = bench.archives.prepareExport ("User");
+        bench.archives.prepareExport ("User", [&] (const vortel::ExportOutcome& o) { exported = o; });
+        tamborell::test::pumpMessagesUntil ([&] { return exported.has_value(); }, 120000.0);
         ours += millisecondsSince (start);
+        gaps.end();
+        const auto outcome = answerOf (exported);
         oursPeak = juce::jmax (oursPeak, (double) (statusKilobytes ("VmHWM:") - residentBefore));
 
         toolArchive.deleteFile();
@@ -166,12 +224,19 @@ static void presetArchiveExport (benchmark::State& state)
     }
 
     report (state, ours, tool, oursPeak, toolPeak, "export_ms", "zip_ms");
+    state.counters["message_thread_max_gap_ms"] = gaps.largestMs;
+    state.counters["idle_max_gap_ms"] = idleGap;
 }
 
 static void presetArchiveImport (benchmark::State& state)
 {
     Library bench;
-    const auto outcome = bench.archives.prepareExport ("User");
+    MessageThreadGaps gaps;
+    const auto idleGap = gaps.idleLargestMs();
+    std::optional<vortel::ExportOutcome> exported;
+    bench.archives.prepareExport ("User", [&] (const vortel::ExportOutcome& o) { exported = o; });
+    tamborell::test::pumpMessagesUntil ([&] { return exported.has_value(); }, 120000.0);
+    const auto outcome = answerOf (exported);
     const auto archive = juce::File ("~/bench-archives/User.zip");
     const auto unzipped = juce::File ("~/bench-archives/unzipped");
     double ours = 0, tool = 0, oursPeak = 0, toolPeak = 0;
@@ -189,9 +254,17 @@ static void presetArchiveImport (benchmark::State& state)
         const auto residentBefore = statusKilobytes ("VmRSS:");
         resetPeakResidentSize();
 
+        // Timed until the new bank is in place; the gaps are watched on until the rescan that
+        // follows, whose results the message thread merges, is done.
+        std::optional<vortel::ImportOutcome> result;
+        gaps.begin();
         auto start = Clock::now();
-        const auto imported = bench.archives.installPresetArchive (archive, target, false);
+        bench.archives.installPresetArchive (archive, target, false, [&] (const vortel::ImportOutcome& o) { result = o; });
+        tamborell::test::pumpMessagesUntil ([&] { return result.has_value(); }, 120000.0);
         ours += millisecondsSince (start);
+        tamborell::test::pumpMessagesUntil ([&] { return bench.library.isScanComplete(); }, 120000.0);
+        gaps.end();
+        const auto imported = answerOf (result);
         oursPeak = juce::jmax (oursPeak, (double) (statusKilobytes ("VmHWM:") - residentBefore));
 
         unzipped.deleteRecursively();
@@ -214,6 +287,8 @@ static void presetArchiveImport (benchmark::State& state)
     }
 
     report (state, ours, tool, oursPeak, toolPeak, "import_ms", "unzip_ms");
+    state.counters["message_thread_max_gap_ms"] = gaps.largestMs;
+    state.counters["idle_max_gap_ms"] = idleGap;
 }
 
 BENCHMARK (presetArchiveExport)->Unit (benchmark::kMillisecond)->Iterations (10);

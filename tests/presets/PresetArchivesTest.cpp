@@ -193,20 +193,56 @@ namespace
             ASSERT_TRUE (file.replaceWithText (presetText (relative)));
         }
 
-        /** Runs an import to its end; the answer to a question, if one comes, is given. */
+        /** Runs an import to its end; the answer to a question, if one comes, is given. The
+            archive is read and unpacked on the archives' worker, so the messages are pumped until
+            its result (or its question) is back. */
         std::optional<vortel::ImportOutcome> import (const juce::File& archive, int answer = -1)
         {
             std::optional<vortel::ImportOutcome> outcome;
+            const auto asked = boxes.boxes.size();
             archives.confirmImportArchive (archive, archives.getImportRoot(), [&] (const vortel::ImportOutcome& o) { outcome = o; });
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return outcome.has_value() || boxes.boxes.size() > asked; }, 60000.0));
 
-            if (answer >= 0 && ! boxes.boxes.empty())
+            if (! outcome.has_value() && answer >= 0 && boxes.boxes.size() > asked)
+            {
                 boxes.answer (boxes.boxes.size() - 1, answer);
+
+                if (answer == 1)
+                {
+                    EXPECT_TRUE (pumpMessagesUntil ([&] { return outcome.has_value(); }, 60000.0));
+                }
+            }
+
+            EXPECT_FALSE (archives.isBusy());
 
             if (outcome.has_value() && outcome->result.wasOk())
             {
                 EXPECT_TRUE (pumpMessagesUntil ([&] { return library.isScanComplete(); }));
             }
 
+            return outcome;
+        }
+
+        /** Writes the archive of a bank into the Temp folder and waits for the worker to end. */
+        vortel::ExportOutcome prepare (const juce::String& bank)
+        {
+            std::optional<vortel::ExportOutcome> outcome;
+            archives.prepareExport (bank, [&] (const vortel::ExportOutcome& o) { outcome = o; });
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return outcome.has_value(); }, 60000.0));
+            if (outcome.has_value())
+                return *outcome;
+
+            vortel::ExportOutcome none;
+            none.result = juce::Result::fail ("no answer");
+            return none;
+        }
+
+        /** Ends an export at the chosen place; returns what it told, once the worker is done. */
+        std::optional<vortel::ExportOutcome> finish (const vortel::ExportOutcome& prepared, const juce::File& chosen)
+        {
+            std::optional<vortel::ExportOutcome> outcome;
+            archives.finishExport (prepared, chosen, [&] (const vortel::ExportOutcome& o) { outcome = o; });
+            pumpMessagesUntil ([&] { return outcome.has_value(); }, 10000.0);
             return outcome;
         }
 
@@ -222,22 +258,21 @@ TEST_F (PresetArchivesTest, ABankExportedAndImportedAgainComesBackByteForByte)
     const auto kit = root().getChildFile ("User/Kit.qmp").loadFileAsString();
     const auto kit2 = root().getChildFile ("User/Drums/Kit2.qmp").loadFileAsString();
 
-    const auto prepared = archives.prepareExport ("User");
+    const auto prepared = prepare ("User");
     ASSERT_TRUE (prepared.result.wasOk()) << prepared.result.getErrorMessage();
     EXPECT_EQ (prepared.prepared.getParentDirectory(), tempFolder());
     EXPECT_EQ (prepared.prepared.getFileName(), "Tamborell User Presets.zip");
     EXPECT_EQ (entryNames (prepared.prepared), juce::StringArray ({ "User/Drums/Kit2.qmp", "User/Kit.qmp" }));
     EXPECT_TRUE (prepared.statusText.isEmpty()); // nothing is exported until the archive is in place
 
-    std::optional<vortel::ExportOutcome> exported;
     const auto destination = presetTreeRoot().getChildFile ("out");
     destination.createDirectory();
-    archives.finishExport (prepared, destination, [&] (const vortel::ExportOutcome& o) { exported = o; });
+    const auto exported = finish (prepared, destination);
 
     ASSERT_TRUE (exported.has_value());
     EXPECT_TRUE (exported->result.wasOk());
     EXPECT_EQ (exported->statusText, "Exported 2 presets");
-    EXPECT_FALSE (prepared.prepared.exists());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! prepared.prepared.exists(); }, 5000.0));
     EXPECT_FALSE (holdsTemporaryFolders (destination));
 
     // The bank goes away, and the archive brings it back as it was.
@@ -264,7 +299,7 @@ TEST_F (PresetArchivesTest, FavouritesExportUnderFavoritesWithSharedNamesMadeUni
     ASSERT_TRUE (library.changeFavorites ({ "User/Drums/Kit.qmp" }, {}).wasOk());
     EXPECT_TRUE (scanToEnd (library));
 
-    const auto prepared = archives.prepareExport (vortel::favoritesName);
+    const auto prepared = prepare (vortel::favoritesName);
     ASSERT_TRUE (prepared.result.wasOk()) << prepared.result.getErrorMessage();
     EXPECT_EQ (prepared.numExported, 4);
 
@@ -280,13 +315,13 @@ TEST_F (PresetArchivesTest, FavouritesExportUnderFavoritesWithSharedNamesMadeUni
 
 TEST_F (PresetArchivesTest, ExportRefusesWhatItCantExport)
 {
-    EXPECT_EQ (archives.prepareExport ({}).result.getErrorMessage(), "Select a bank to export");
-    EXPECT_EQ (archives.prepareExport (vortel::allPresetsName).result.getErrorMessage(), "Select a bank to export");
-    EXPECT_EQ (archives.prepareExport ("Nowhere").result.getErrorMessage(), "No presets to export");
+    EXPECT_EQ (prepare ({}).result.getErrorMessage(), "Select a bank to export");
+    EXPECT_EQ (prepare (vortel::allPresetsName).result.getErrorMessage(), "Select a bank to export");
+    EXPECT_EQ (prepare ("Nowhere").result.getErrorMessage(), "No presets to export");
 
     // A preset that vanished since the scan is skipped and counted; none left is no archive.
     root().getChildFile ("Live").deleteRecursively();
-    const auto outcome = archives.prepareExport ("Live");
+    const auto outcome = prepare ("Live");
     EXPECT_EQ (outcome.result.getErrorMessage(), "No presets to export");
     EXPECT_EQ (outcome.numSkipped, 1);
     EXPECT_FALSE (holdsTemporaryFolders (tempFolder()));
@@ -300,7 +335,7 @@ TEST_F (PresetArchivesTest, ExportOntoAnExistingFileAsksAndCancelKeepsIt)
 
     for (const int answer : { 0, 1 })
     {
-        const auto prepared = archives.prepareExport ("User");
+        const auto prepared = prepare ("User");
         std::optional<vortel::ExportOutcome> exported;
         archives.finishExport (prepared, existing, [&] (const vortel::ExportOutcome& o) { exported = o; });
 
@@ -309,9 +344,10 @@ TEST_F (PresetArchivesTest, ExportOntoAnExistingFileAsksAndCancelKeepsIt)
         EXPECT_EQ (boxes.boxes.back().message(), "File \"Mine.zip\" already exists. Replace it?");
         EXPECT_TRUE (prepared.prepared.exists());
         boxes.answer (boxes.boxes.size() - 1, answer);
+        pumpMessagesUntil ([&] { return exported.has_value(); }, answer == 1 ? 10000.0 : 200.0);
 
         EXPECT_EQ (exported.has_value(), answer == 1);
-        EXPECT_FALSE (prepared.prepared.exists()); // gone whatever the answer
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! prepared.prepared.exists(); }, 5000.0)); // gone whatever the answer
         EXPECT_EQ (existing.loadFileAsString() == "keep me", answer == 0);
     }
 
@@ -320,7 +356,7 @@ TEST_F (PresetArchivesTest, ExportOntoAnExistingFileAsksAndCancelKeepsIt)
 
 TEST_F (PresetArchivesTest, AnExportIntoAReadOnlyPlaceFailsAndLeavesNothing)
 {
-    const auto prepared = archives.prepareExport ("User");
+    const auto prepared = prepare ("User");
     ASSERT_TRUE (prepared.result.wasOk());
 
     const auto locked = presetTreeRoot().getChildFile ("locked");
@@ -579,11 +615,12 @@ TEST_F (PresetArchivesTest, WhatChangedBetweenTheQuestionAndItsOkIsLookedAtAgain
     // The archive went meanwhile: nothing changes.
     std::optional<vortel::ImportOutcome> outcome;
     archives.confirmImportArchive (archive, archives.getImportRoot(), [&] (const vortel::ImportOutcome& o) { outcome = o; });
-    ASSERT_EQ (boxes.boxes.size(), (size_t) 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return boxes.boxes.size() == 1; }, 10000.0));
     const auto moved = incoming().getChildFile ("moved.zip");
     ASSERT_TRUE (archive.moveFileTo (moved));
     const auto before = contentOf (presetTreeRoot());
     boxes.answer (0, 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return outcome.has_value(); }, 10000.0));
 
     ASSERT_TRUE (outcome.has_value());
     EXPECT_EQ (outcome->result.getErrorMessage(), "Preset archive does not exist");
@@ -593,9 +630,10 @@ TEST_F (PresetArchivesTest, WhatChangedBetweenTheQuestionAndItsOkIsLookedAtAgain
     ASSERT_TRUE (moved.moveFileTo (archive));
     outcome.reset();
     archives.confirmImportArchive (archive, archives.getImportRoot(), [&] (const vortel::ImportOutcome& o) { outcome = o; });
-    ASSERT_EQ (boxes.boxes.size(), (size_t) 2);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return boxes.boxes.size() == 2; }, 10000.0));
     ASSERT_TRUE (root().getChildFile ("User").deleteRecursively());
     boxes.answer (1, 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return outcome.has_value(); }, 10000.0));
 
     ASSERT_TRUE (outcome.has_value());
     ASSERT_TRUE (outcome->result.wasOk()) << outcome->result.getErrorMessage();
@@ -603,4 +641,35 @@ TEST_F (PresetArchivesTest, WhatChangedBetweenTheQuestionAndItsOkIsLookedAtAgain
     EXPECT_TRUE (root().getChildFile ("User/Fresh.qmp").existsAsFile());
     EXPECT_FALSE (trashFiles().exists());
     EXPECT_TRUE (pumpMessagesUntil ([&] { return library.isScanComplete(); }));
+}
+
+TEST_F (PresetArchivesTest, ArchivesClosedWhileTheirWorkerRunsLeaveNothingBehindAndSayNothing)
+{
+    std::vector<RawEntry> entries;
+
+    for (int i = 0; i < 2000; ++i)
+        entries.push_back (storedPreset ("Big/Preset " + juce::String (i) + ".qmp"));
+
+    const auto archive = writeArchive ("Big.zip", rawZip (entries));
+    const auto before = contentOf (presetTreeRoot());
+    bool told = false;
+
+    // Whether the worker is stopped midway or has just finished, what it wrote goes.
+    {
+        vortel::PresetArchives closing { library, owner };
+        const vortel::ImportTarget target { "Big", root().getChildFile ("Big").getFullPathName(), "Big" };
+        closing.installPresetArchive (archive, target, false, [&] (const vortel::ImportOutcome&) { told = true; });
+        juce::Thread::sleep (50);
+    }
+
+    {
+        vortel::PresetArchives closing { library, owner };
+        closing.prepareExport ("User", [&] (const vortel::ExportOutcome&) { told = true; });
+    }
+
+    pumpMessagesFor (300.0);
+    EXPECT_FALSE (told);
+    EXPECT_EQ (contentOf (presetTreeRoot()), before);
+    EXPECT_FALSE (holdsTemporaryFolders (root()));
+    EXPECT_TRUE (juce::RangedDirectoryIterator (tempFolder(), false, "*", juce::File::findFilesAndDirectories) == juce::RangedDirectoryIterator());
 }
