@@ -3,6 +3,9 @@
 #include "PresetTree.h"
 #include "presets/PresetArchives.h"
 #include "tests/RecordingMessageBoxes.h"
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +115,104 @@ namespace
         e.name = name;
         e.data.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
         return e;
+    }
+
+    // An archive in the 64-bit form: its end record and locator, and, when sizesInExtraFields is
+    // set, every entry's sizes and offset only in its zip64 extra fields (the 32-bit fields full),
+    // and, when endRecordOnly is set, the classic end record's count and offset full as well.
+    juce::MemoryBlock zip64 (const std::vector<RawEntry>& entries, bool sizesInExtraFields, bool endRecordOnly)
+    {
+        constexpr juce::uint32 full = 0xffffffff;
+        juce::MemoryOutputStream out, central;
+
+        for (const auto& e : entries)
+        {
+            const auto name = e.name.toRawUTF8();
+            const auto nameLength = (short) strlen (name);
+            const auto size = (juce::int64) e.data.getSize();
+            const auto offset = out.getPosition();
+            const auto field = [&] (juce::int64 value) { return (int) (sizesInExtraFields ? full : (juce::uint32) value); };
+
+            out.writeInt (0x04034b50);
+            out.writeShort (45);
+            out.writeShort (0);
+            out.writeShort (0);
+            out.writeInt (0);
+            out.writeInt (0);
+            out.writeInt (field (size));
+            out.writeInt (field (size));
+            out.writeShort (nameLength);
+            out.writeShort (sizesInExtraFields ? 20 : 0);
+            out.write (name, (size_t) nameLength);
+
+            if (sizesInExtraFields)
+            {
+                out.writeShort (1);
+                out.writeShort (16);
+                out.writeInt64 (size);
+                out.writeInt64 (size);
+            }
+
+            out << e.data;
+
+            central.writeInt (0x02014b50);
+            central.writeShort (0x032d);
+            central.writeShort (45);
+            central.writeShort (0);
+            central.writeShort (0);
+            central.writeInt (0);
+            central.writeInt (0);
+            central.writeInt (field (size));
+            central.writeInt (field (size));
+            central.writeShort (nameLength);
+            central.writeShort (sizesInExtraFields ? 28 : 0);
+            central.writeShort (0);
+            central.writeShort (0);
+            central.writeShort (0);
+            central.writeInt (0);
+            central.writeInt (field (offset));
+            central.write (name, (size_t) nameLength);
+
+            if (sizesInExtraFields)
+            {
+                central.writeShort (1);
+                central.writeShort (24);
+                central.writeInt64 (size);
+                central.writeInt64 (size);
+                central.writeInt64 (offset);
+            }
+        }
+
+        const auto centralStart = out.getPosition();
+        out << central.getMemoryBlock();
+        const auto endRecord = out.getPosition();
+        const auto count = (juce::int64) entries.size();
+
+        out.writeInt (0x06064b50);
+        out.writeInt64 (44);
+        out.writeShort (45);
+        out.writeShort (45);
+        out.writeInt (0);
+        out.writeInt (0);
+        out.writeInt64 (count);
+        out.writeInt64 (count);
+        out.writeInt64 ((juce::int64) central.getDataSize());
+        out.writeInt64 (centralStart);
+
+        out.writeInt (0x07064b50);
+        out.writeInt (0);
+        out.writeInt64 (endRecord);
+        out.writeInt (1);
+
+        out.writeInt (0x06054b50);
+        out.writeShort (0);
+        out.writeShort (0);
+        out.writeShort ((short) (endRecordOnly ? 0xffff : count));
+        out.writeShort ((short) (endRecordOnly ? 0xffff : count));
+        out.writeInt ((int) (endRecordOnly ? full : (juce::uint32) central.getDataSize()));
+        out.writeInt ((int) (endRecordOnly ? full : (juce::uint32) centralStart));
+        out.writeShort (0);
+        return out.getMemoryBlock();
     }
 
     juce::File writeArchive (const juce::String& fileName, const juce::MemoryBlock& bytes)
@@ -672,4 +773,141 @@ TEST_F (PresetArchivesTest, ArchivesClosedWhileTheirWorkerRunsLeaveNothingBehind
     EXPECT_EQ (contentOf (presetTreeRoot()), before);
     EXPECT_FALSE (holdsTemporaryFolders (root()));
     EXPECT_TRUE (juce::RangedDirectoryIterator (tempFolder(), false, "*", juce::File::findFilesAndDirectories) == juce::RangedDirectoryIterator());
+}
+
+TEST_F (PresetArchivesTest, Zip64ArchivesImportWhereTheClassicFieldsHoldAndAreRefusedClearlyWhereTheyDont)
+{
+    const std::vector<RawEntry> entries { storedPreset ("Wide/Kit.qmp", presetText ("kit")), storedPreset ("Wide/Drums/Tom.qmp", presetText ("tom")) };
+
+    struct Case { const char* description; bool sizesInExtraFields, endRecordOnly; const char* message; };
+
+    const Case refused[] = {
+        { "sizes only in the zip64 extra fields", true, false, "Preset archive contains no importable presets" },
+        { "count and offset only in the zip64 end record", true, true, "Preset archive is empty or invalid" },
+        { "classic entries behind a zip64 end record only", false, true, "Preset archive is empty or invalid" },
+    };
+
+    for (const auto& c : refused)
+    {
+        const auto archive = writeArchive ("Wide.zip", zip64 (entries, c.sizesInExtraFields, c.endRecordOnly));
+        const auto before = contentOf (presetTreeRoot());
+
+        const auto outcome = import (archive, 1);
+        ASSERT_TRUE (outcome.has_value()) << c.description;
+        EXPECT_EQ (outcome->result.getErrorMessage(), c.message) << c.description;
+        EXPECT_EQ (contentOf (presetTreeRoot()), before) << c.description;
+        EXPECT_FALSE (holdsTemporaryFolders (root())) << c.description;
+    }
+
+    // The 64-bit end records beside classic ones that still hold: the presets come in as they were.
+    const auto outcome = import (writeArchive ("Wide.zip", zip64 (entries, false, false)));
+    ASSERT_TRUE (outcome.has_value());
+    ASSERT_TRUE (outcome->result.wasOk()) << outcome->result.getErrorMessage();
+    EXPECT_EQ (outcome->numImported, 2);
+    EXPECT_EQ (root().getChildFile ("Wide/Kit.qmp").loadFileAsString(), presetText ("kit"));
+    EXPECT_EQ (root().getChildFile ("Wide/Drums/Tom.qmp").loadFileAsString(), presetText ("tom"));
+}
+
+namespace
+{
+    // A tmpfs of 256 KiB mounted over a folder for the life of the object, when this process may
+    // mount one; the folder is made empty first.
+    struct SmallTmpfs
+    {
+        explicit SmallTmpfs (const juce::File& where) : folder (where)
+        {
+            folder.deleteRecursively();
+            folder.createDirectory();
+            mounted = ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=256k") == 0;
+            reason = mounted ? juce::String() : "a tmpfs cannot be mounted here: " + juce::String (strerror (errno));
+        }
+
+        ~SmallTmpfs()
+        {
+            if (mounted)
+                ::umount2 (folder.getFullPathName().toRawUTF8(), MNT_DETACH);
+        }
+
+        const juce::File folder;
+        bool mounted = false;
+        juce::String reason;
+    };
+
+    // A preset of about 8 kB that compresses little: random digits in an attribute.
+    juce::String widePresetText (int seed)
+    {
+        juce::Random random (seed);
+        juce::String noise;
+
+        for (int i = 0; i < 8000; ++i)
+            noise << juce::String::charToString ((juce::juce_wchar) ('0' + random.nextInt (10)));
+
+        return "<Tamborell_SETTINGS Name=\"" + juce::String (seed) + "\" Noise=\"" + noise + "\"/>";
+    }
+}
+
+TEST_F (PresetArchivesTest, AFullSmallFileSystemEndsImportAndExportWithAMessageAndLeavesTheTreeAsItWas)
+{
+    const SmallTmpfs presets (presetTreeRoot().getChildFile ("Small"));
+
+    if (! presets.mounted)
+        GTEST_SKIP() << presets.reason;
+
+    // A bank on the small file system, and archives that can't fit beside it.
+    const auto user = presets.folder.getChildFile ("User");
+    ASSERT_TRUE (user.createDirectory());
+    ASSERT_TRUE (user.getChildFile ("Kit.qmp").replaceWithText (presetText ("kit")));
+    library.setDefaultLocation (presets.folder.getFullPathName());
+    ASSERT_TRUE (scanToEnd (library));
+
+    std::vector<RawEntry> big, bigUser;
+
+    for (int i = 0; i < 60; ++i)
+    {
+        big.push_back (storedPreset ("Big/" + juce::String (i) + ".qmp", widePresetText (i)));
+        bigUser.push_back (storedPreset ("User/" + juce::String (i) + ".qmp", widePresetText (i)));
+    }
+
+    const auto before = contentOf (presets.folder);
+
+    for (const auto& [name, entries] : { std::pair { "Big.zip", big }, std::pair { "User.zip", bigUser } })
+    {
+        const auto outcome = import (writeArchive (name, rawZip (entries)), 1);
+        ASSERT_TRUE (outcome.has_value()) << name;
+        EXPECT_EQ (outcome->result.getErrorMessage(), "Could not finish imported preset") << name;
+        EXPECT_EQ (contentOf (presets.folder), before) << name;
+        EXPECT_FALSE (holdsTemporaryFolders (presets.folder)) << name;
+    }
+
+    EXPECT_EQ (boxes.boxes.size(), (size_t) 1); // the question before replacing User, answered OK
+
+    // An export whose archive can't be written into a full Temp folder, and one that can't be
+    // put on the full file system: a message each, and no part of an archive left anywhere.
+    const auto wide = root().getChildFile ("Wide");
+    ASSERT_TRUE (wide.createDirectory());
+
+    for (int i = 0; i < 120; ++i)
+        ASSERT_TRUE (wide.getChildFile (juce::String (i) + ".qmp").replaceWithText (widePresetText (i)));
+
+    library.setDefaultLocation (root().getFullPathName());
+    ASSERT_TRUE (scanToEnd (library));
+
+    {
+        tempFolder().createDirectory();
+        const SmallTmpfs temp (tempFolder());
+        ASSERT_TRUE (temp.mounted);
+        const auto refused = prepare ("Wide");
+        EXPECT_EQ (refused.result.getErrorMessage(), "Could not finish preset archive");
+        EXPECT_TRUE (juce::RangedDirectoryIterator (tempFolder(), false, "*", juce::File::findFilesAndDirectories) == juce::RangedDirectoryIterator());
+    }
+
+    const auto prepared = prepare ("Wide");
+    ASSERT_TRUE (prepared.result.wasOk()) << prepared.result.getErrorMessage();
+    const auto presetsBefore = contentOf (presets.folder);
+    const auto exported = finish (prepared, presets.folder);
+    ASSERT_TRUE (exported.has_value());
+    EXPECT_EQ (exported->result.getErrorMessage(), "Could not write preset archive");
+    EXPECT_EQ (contentOf (presets.folder), presetsBefore);
+    EXPECT_FALSE (holdsTemporaryFolders (presets.folder));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! prepared.prepared.exists(); }, 5000.0));
 }
