@@ -167,6 +167,29 @@ namespace
         vortel::PresetArchives archives { library, owner };
     };
 
+    // The longest the message thread waits when the archives close (the window goes) while their
+    // worker is busy: a job started, then the archives destroyed at several points of it.
+    template <typename Start>
+    double longestCloseWhileRunning (vortel::PresetLibrary& library, Start start)
+    {
+        double longest = 0.0;
+
+        for (const int delayMs : { 10, 50, 90, 130, 170, 250, 350 })
+        {
+            juce::Component owner;
+            auto archives = std::make_unique<vortel::PresetArchives> (library, owner);
+            start (*archives);
+            juce::Thread::sleep (delayMs);
+
+            const auto begin = Clock::now();
+            archives.reset();
+            longest = juce::jmax (longest, millisecondsSince (begin));
+            tamborell::test::pumpMessagesFor (20.0); // a result posted just before is dropped here
+        }
+
+        return longest;
+    }
+
     void report (benchmark::State& state, double ours, double tool, double oursPeakKb, double toolPeakKb, const char* oursName, const char* toolName)
     {
         const auto n = (double) state.iterations();
@@ -226,6 +249,10 @@ static void presetArchiveExport (benchmark::State& state)
     report (state, ours, tool, oursPeak, toolPeak, "export_ms", "zip_ms");
     state.counters["message_thread_max_gap_ms"] = gaps.largestMs;
     state.counters["idle_max_gap_ms"] = idleGap;
+    state.counters["close_while_running_ms"] = longestCloseWhileRunning (bench.library, [] (vortel::PresetArchives& a)
+    {
+        a.prepareExport ("User", {});
+    });
 }
 
 static void presetArchiveImport (benchmark::State& state)
@@ -289,6 +316,15 @@ static void presetArchiveImport (benchmark::State& state)
     report (state, ours, tool, oursPeak, toolPeak, "import_ms", "unzip_ms");
     state.counters["message_thread_max_gap_ms"] = gaps.largestMs;
     state.counters["idle_max_gap_ms"] = idleGap;
+
+    const vortel::ImportTarget closing { "Closing", presetsRoot().getChildFile ("Closing").getFullPathName(), "User" };
+    state.counters["close_while_running_ms"] = longestCloseWhileRunning (bench.library, [&] (vortel::PresetArchives& a)
+    {
+        a.installPresetArchive (archive, closing, false, {});
+    });
+
+    if (juce::File (closing.folder).exists() || juce::RangedDirectoryIterator (presetsRoot(), false, ".vortel-*", juce::File::findFilesAndDirectories) != juce::RangedDirectoryIterator())
+        state.SkipWithError ("closing the archives left an import behind");
 }
 
 BENCHMARK (presetArchiveExport)->Unit (benchmark::kMillisecond)->Iterations (10);

@@ -266,6 +266,26 @@ namespace vortel
             }
         };
 
+        // A preset's bytes as the zip writer reads them, which fail once a stop is asked for, so
+        // that packing a large bank ends within one preset when the archives close.
+        class StoppablePresetStream final : public juce::InputStream
+        {
+        public:
+            StoppablePresetStream (juce::MemoryBlock bytes, const std::atomic<bool>& stopFlag)
+                : data (std::move (bytes)), in (data, false), stop (stopFlag) {}
+
+            juce::int64 getTotalLength() override          { return in.getTotalLength(); }
+            bool isExhausted() override                    { return ! stop && in.isExhausted(); }
+            int read (void* dest, int numBytes) override   { return stop ? -1 : in.read (dest, numBytes); }
+            juce::int64 getPosition() override             { return in.getPosition(); }
+            bool setPosition (juce::int64 position) override { return in.setPosition (position); }
+
+        private:
+            const juce::MemoryBlock data;
+            juce::MemoryInputStream in;
+            const std::atomic<bool>& stop;
+        };
+
         // A name taken in the archive gets " 2", " 3"... before its extension.
         juce::String uniqueEntryName (const juce::String& name, juce::StringArray& taken)
         {
@@ -465,7 +485,7 @@ namespace vortel
                 continue;
             }
 
-            builder.addEntry (new juce::MemoryInputStream (std::move (*bytes)), 9, uniqueEntryName (name, takenNames),
+            builder.addEntry (new StoppablePresetStream (std::move (*bytes), stop), 9, uniqueEntryName (name, takenNames),
                               preset.getLastModificationTime());
             ++outcome.numExported;
         }
