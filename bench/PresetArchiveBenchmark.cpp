@@ -1,10 +1,12 @@
 // Exporting a bank of 1,000 presets to an archive and importing that archive as a bank, each
 // against the system's zip and unzip doing the same on the same tree in the same run, on
-// alternate iterations: time, and how far each raises the resident memory at its peak.
+// alternate iterations: time, how far each raises the resident memory at its peak, and the
+// longest the message thread went without turning while the archives' worker did the job.
 #include "presets/PresetArchives.h"
 #include "tests/MessagePump.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <optional>
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
@@ -18,6 +20,18 @@ namespace
     using Clock = std::chrono::steady_clock;
 
     constexpr int bankSize = 1000;
+
+    // What a job that never answered counts as.
+    template <typename Outcome>
+    Outcome answerOf (const std::optional<Outcome>& answer)
+    {
+        if (answer.has_value())
+            return *answer;
+
+        Outcome none;
+        none.result = juce::Result::fail ("no answer");
+        return none;
+    }
 
     double millisecondsSince (Clock::time_point start)
     {
@@ -100,6 +114,43 @@ namespace
         return usage.ru_maxrss;
     }
 
+    // Runs on the message thread every 10 ms while the messages are pumped: the largest gap
+    // between two of its turns is the longest the window would have been stuck.
+    struct MessageThreadGaps : private juce::Timer
+    {
+        MessageThreadGaps()  { startTimer (10); }
+        ~MessageThreadGaps() override { stopTimer(); }
+
+        /** The largest gap while the thread does nothing but pump: the timer's own baseline. */
+        double idleLargestMs()
+        {
+            begin();
+            largestMs = 0.0;
+            tamborell::test::pumpMessagesFor (500.0);
+            const auto idle = largestMs;
+            largestMs = 0.0;
+            return idle;
+        }
+
+        /** Starts a stretch of watching (a gap that began before it doesn't count). */
+        void begin() { last = Clock::now(); }
+
+        /** Pumps on for two more turns, so that a stretch the job's end held the thread is seen. */
+        void end() { tamborell::test::pumpMessagesFor (25.0); }
+
+        double largestMs = 0.0;
+
+    private:
+        void timerCallback() override
+        {
+            const auto now = Clock::now();
+            largestMs = juce::jmax (largestMs, std::chrono::duration<double, std::milli> (now - last).count());
+            last = now;
+        }
+
+        Clock::time_point last = Clock::now();
+    };
+
     struct Library
     {
         Library()
@@ -116,6 +167,29 @@ namespace
         vortel::PresetArchives archives { library, owner };
     };
 
+    // The longest the message thread waits when the archives close (the window goes) while their
+    // worker is busy: a job started, then the archives destroyed at several points of it.
+    template <typename Start>
+    double longestCloseWhileRunning (vortel::PresetLibrary& library, Start start)
+    {
+        double longest = 0.0;
+
+        for (const int delayMs : { 10, 50, 90, 130, 170, 250, 350 })
+        {
+            juce::Component owner;
+            auto archives = std::make_unique<vortel::PresetArchives> (library, owner);
+            start (*archives);
+            juce::Thread::sleep (delayMs);
+
+            const auto begin = Clock::now();
+            archives.reset();
+            longest = juce::jmax (longest, millisecondsSince (begin));
+            tamborell::test::pumpMessagesFor (20.0); // a result posted just before is dropped here
+        }
+
+        return longest;
+    }
+
     void report (benchmark::State& state, double ours, double tool, double oursPeakKb, double toolPeakKb, const char* oursName, const char* toolName)
     {
         const auto n = (double) state.iterations();
@@ -131,6 +205,8 @@ namespace
 static void presetArchiveExport (benchmark::State& state)
 {
     Library bench;
+    MessageThreadGaps gaps;
+    const auto idleGap = gaps.idleLargestMs();
     const auto toolArchive = juce::File ("~/bench-archives/zip-out.zip");
     double ours = 0, tool = 0, oursPeak = 0, toolPeak = 0;
 
@@ -145,9 +221,14 @@ static void presetArchiveExport (benchmark::State& state)
         const auto residentBefore = statusKilobytes ("VmRSS:");
         resetPeakResidentSize();
 
+        std::optional<vortel::ExportOutcome> exported;
+        gaps.begin();
         auto start = Clock::now();
-        const auto outcome = bench.archives.prepareExport ("User");
+        bench.archives.prepareExport ("User", [&] (const vortel::ExportOutcome& o) { exported = o; });
+        tamborell::test::pumpMessagesUntil ([&] { return exported.has_value(); }, 120000.0);
         ours += millisecondsSince (start);
+        gaps.end();
+        const auto outcome = answerOf (exported);
         oursPeak = juce::jmax (oursPeak, (double) (statusKilobytes ("VmHWM:") - residentBefore));
 
         toolArchive.deleteFile();
@@ -166,12 +247,23 @@ static void presetArchiveExport (benchmark::State& state)
     }
 
     report (state, ours, tool, oursPeak, toolPeak, "export_ms", "zip_ms");
+    state.counters["message_thread_max_gap_ms"] = gaps.largestMs;
+    state.counters["idle_max_gap_ms"] = idleGap;
+    state.counters["close_while_running_ms"] = longestCloseWhileRunning (bench.library, [] (vortel::PresetArchives& a)
+    {
+        a.prepareExport ("User", {});
+    });
 }
 
 static void presetArchiveImport (benchmark::State& state)
 {
     Library bench;
-    const auto outcome = bench.archives.prepareExport ("User");
+    MessageThreadGaps gaps;
+    const auto idleGap = gaps.idleLargestMs();
+    std::optional<vortel::ExportOutcome> exported;
+    bench.archives.prepareExport ("User", [&] (const vortel::ExportOutcome& o) { exported = o; });
+    tamborell::test::pumpMessagesUntil ([&] { return exported.has_value(); }, 120000.0);
+    const auto outcome = answerOf (exported);
     const auto archive = juce::File ("~/bench-archives/User.zip");
     const auto unzipped = juce::File ("~/bench-archives/unzipped");
     double ours = 0, tool = 0, oursPeak = 0, toolPeak = 0;
@@ -189,9 +281,17 @@ static void presetArchiveImport (benchmark::State& state)
         const auto residentBefore = statusKilobytes ("VmRSS:");
         resetPeakResidentSize();
 
+        // Timed until the new bank is in place; the gaps are watched on until the rescan that
+        // follows, whose results the message thread merges, is done.
+        std::optional<vortel::ImportOutcome> result;
+        gaps.begin();
         auto start = Clock::now();
-        const auto imported = bench.archives.installPresetArchive (archive, target, false);
+        bench.archives.installPresetArchive (archive, target, false, [&] (const vortel::ImportOutcome& o) { result = o; });
+        tamborell::test::pumpMessagesUntil ([&] { return result.has_value(); }, 120000.0);
         ours += millisecondsSince (start);
+        tamborell::test::pumpMessagesUntil ([&] { return bench.library.isScanComplete(); }, 120000.0);
+        gaps.end();
+        const auto imported = answerOf (result);
         oursPeak = juce::jmax (oursPeak, (double) (statusKilobytes ("VmHWM:") - residentBefore));
 
         unzipped.deleteRecursively();
@@ -214,6 +314,17 @@ static void presetArchiveImport (benchmark::State& state)
     }
 
     report (state, ours, tool, oursPeak, toolPeak, "import_ms", "unzip_ms");
+    state.counters["message_thread_max_gap_ms"] = gaps.largestMs;
+    state.counters["idle_max_gap_ms"] = idleGap;
+
+    const vortel::ImportTarget closing { "Closing", presetsRoot().getChildFile ("Closing").getFullPathName(), "User" };
+    state.counters["close_while_running_ms"] = longestCloseWhileRunning (bench.library, [&] (vortel::PresetArchives& a)
+    {
+        a.installPresetArchive (archive, closing, false, {});
+    });
+
+    if (juce::File (closing.folder).exists() || juce::RangedDirectoryIterator (presetsRoot(), false, ".vortel-*", juce::File::findFilesAndDirectories) != juce::RangedDirectoryIterator())
+        state.SkipWithError ("closing the archives left an import behind");
 }
 
 BENCHMARK (presetArchiveExport)->Unit (benchmark::kMillisecond)->Iterations (10);

@@ -204,6 +204,49 @@ namespace vortel
             return juce::Result::fail ("Preset archive is empty or invalid");
         }
 
+        // What an archive's entries say about the bank it makes: its top-level folders, and whether
+        // a preset lies at the top. Read on the worker.
+        struct ArchiveShape
+        {
+            juce::Result result = juce::Result::ok();
+            juce::StringArray topFolders;
+            bool presetAtTop = false;
+        };
+
+        ArchiveShape readArchiveShape (const juce::File& archive)
+        {
+            ArchiveShape shape;
+            LoadedArchive loaded;
+
+            if (const auto error = loadArchive (archive, loaded); error != LoadError::none)
+            {
+                shape.result = loadFailure (error);
+                return shape;
+            }
+
+            bool anyPreset = false;
+
+            for (int i = 0; i < loaded.zip->getNumEntries(); ++i)
+            {
+                const auto parts = presetEntryParts (*loaded.zip->getEntry (i));
+
+                if (parts.isEmpty())
+                    continue;
+
+                anyPreset = true;
+
+                if (parts.size() == 1)
+                    shape.presetAtTop = true;
+                else
+                    shape.topFolders.addIfNotAlreadyThere (parts[0]);
+            }
+
+            if (! anyPreset)
+                shape.result = juce::Result::fail ("Preset archive is empty");
+
+            return shape;
+        }
+
         ExportOutcome failed (ExportOutcome outcome, const juce::Result& result)
         {
             outcome.result = result;
@@ -221,6 +264,26 @@ namespace vortel
                 if (! pathsEqual (file.getFullPathName(), destination.getFullPathName()))
                     file.deleteFile();
             }
+        };
+
+        // A preset's bytes as the zip writer reads them, which fail once a stop is asked for, so
+        // that packing a large bank ends within one preset when the archives close.
+        class StoppablePresetStream final : public juce::InputStream
+        {
+        public:
+            StoppablePresetStream (juce::MemoryBlock bytes, const std::atomic<bool>& stopFlag)
+                : data (std::move (bytes)), in (data, false), stop (stopFlag) {}
+
+            juce::int64 getTotalLength() override          { return in.getTotalLength(); }
+            bool isExhausted() override                    { return ! stop && in.isExhausted(); }
+            int read (void* dest, int numBytes) override   { return stop ? -1 : in.read (dest, numBytes); }
+            juce::int64 getPosition() override             { return in.getPosition(); }
+            bool setPosition (juce::int64 position) override { return in.setPosition (position); }
+
+        private:
+            const juce::MemoryBlock data;
+            juce::MemoryInputStream in;
+            const std::atomic<bool>& stop;
         };
 
         // A name taken in the archive gets " 2", " 3"... before its extension.
@@ -244,7 +307,58 @@ namespace vortel
     {
     }
 
-    PresetArchives::~PresetArchives() = default;
+    PresetArchives::~PresetArchives()
+    {
+        // A job stops between two entries and removes what it wrote; its result is then dropped.
+        stopRequested = true;
+
+        if (worker != nullptr)
+            worker->removeAllJobs (true, -1);
+
+        worker.reset();
+    }
+
+    struct PresetArchives::StagedImport
+    {
+        juce::String error;   // empty when staging holds the unpacked presets
+        juce::File staging;
+        int numImported = 0;
+    };
+
+    void PresetArchives::setBusy (bool isBusy)
+    {
+        busy = isBusy;
+
+        if (onBusyChanged != nullptr)
+            onBusyChanged();
+    }
+
+    void PresetArchives::runJob (std::function<void()> work, std::function<void()> finish, std::function<void()> abandon)
+    {
+        if (worker == nullptr)
+            worker = std::make_unique<juce::ThreadPool> (1);
+
+        setBusy (true);
+
+        // The weak reference is made here, on the message thread, and read only there.
+        worker->addJob ([weak = juce::WeakReference<PresetArchives> (this), work, finish, abandon]
+        {
+            work();
+
+            juce::MessageManager::callAsync ([weak, finish, abandon]
+            {
+                if (auto* self = weak.get())
+                {
+                    self->setBusy (false);
+                    finish();
+                }
+                else if (abandon != nullptr)
+                {
+                    abandon();
+                }
+            });
+        });
+    }
 
     juce::File PresetArchives::makeTemporarySibling (const juce::File& file, const juce::String& suffix)
     {
@@ -339,8 +453,8 @@ namespace vortel
         return relative;
     }
 
-    ExportOutcome PresetArchives::writePresetArchive (const juce::StringArray& presetPaths, const juce::String& selectedBank,
-                                                      const juce::File& archive) const
+    ExportOutcome PresetArchives::writePresetArchive (const juce::StringArray& presetPaths, const juce::StringArray& entryNames,
+                                                      const juce::File& archive, const std::atomic<bool>& stop)
     {
         ExportOutcome outcome;
         outcome.prepared = archive;
@@ -356,10 +470,13 @@ namespace vortel
         juce::ZipFile::Builder builder;
         juce::StringArray takenNames;
 
-        for (const auto& path : presetPaths)
+        for (int i = 0; i < presetPaths.size(); ++i)
         {
-            const juce::File preset (path);
-            const auto name = getArchivePathForPreset (path, selectedBank);
+            if (stop)
+                return failed (outcome, juce::Result::fail ("Export stopped"));
+
+            const juce::File preset (presetPaths[i]);
+            const auto name = entryNames[i];
             auto bytes = name.isEmpty() ? std::nullopt : tamborell::readRegularFile (preset, tamborell::maxReadableFileSize);
 
             if (! bytes)
@@ -368,7 +485,7 @@ namespace vortel
                 continue;
             }
 
-            builder.addEntry (new juce::MemoryInputStream (std::move (*bytes)), 9, uniqueEntryName (name, takenNames),
+            builder.addEntry (new StoppablePresetStream (std::move (*bytes), stop), 9, uniqueEntryName (name, takenNames),
                               preset.getLastModificationTime());
             ++outcome.numExported;
         }
@@ -406,7 +523,7 @@ namespace vortel
             }
         }
 
-        if (std::rename (temp.getFullPathName().toRawUTF8(), archive.getFullPathName().toRawUTF8()) != 0)
+        if (stop || std::rename (temp.getFullPathName().toRawUTF8(), archive.getFullPathName().toRawUTF8()) != 0)
         {
             temp.deleteFile();
             return failed (outcome, juce::Result::fail ("Could not replace existing archive"));
@@ -415,22 +532,36 @@ namespace vortel
         return outcome;
     }
 
-    ExportOutcome PresetArchives::prepareExport (const juce::String& selectedBank) const
+    void PresetArchives::prepareExport (const juce::String& selectedBank, std::function<void (const ExportOutcome&)> onPrepared)
     {
-        ExportOutcome outcome;
+        const auto finish = [onPrepared] (const ExportOutcome& outcome)
+        {
+            if (onPrepared != nullptr)
+                onPrepared (outcome);
+        };
+
+        const auto refuse = [&finish] (const juce::String& message)
+        {
+            ExportOutcome outcome;
+            outcome.result = juce::Result::fail (message);
+            finish (outcome);
+        };
+
+        if (busy)
+            return refuse (archiveBusyMessage);
 
         if (selectedBank.isEmpty() || selectedBank == allPresetsName)
-            return failed (outcome, juce::Result::fail ("Select a bank to export"));
+            return refuse ("Select a bank to export");
 
         const auto paths = collectPresetsForExport (selectedBank);
 
         if (paths.isEmpty())
-            return failed (outcome, juce::Result::fail ("No presets to export"));
+            return refuse ("No presets to export");
 
         const auto tempFolder = settings.getTempFolder();
 
         if (tempFolder == juce::File() || ! tempFolder.isDirectory())
-            return failed (outcome, juce::Result::fail ("Could not create export folder"));
+            return refuse ("Could not create export folder");
 
         const auto name = juce::File::createLegalFileName (settings.productName.removeCharacters (" ") + " " + selectedBank + " Presets").trim();
         auto archive = tempFolder.getChildFile (name + ".zip");
@@ -438,7 +569,17 @@ namespace vortel
         if (exists (archive))
             archive = archive.getNonexistentSibling (false);
 
-        return writePresetArchive (paths, selectedBank, archive);
+        // The names come from the library, which only the message thread reads.
+        juce::StringArray names;
+
+        for (const auto& path : paths)
+            names.add (getArchivePathForPreset (path, selectedBank));
+
+        const auto outcome = std::make_shared<ExportOutcome>();
+
+        runJob ([outcome, paths, names, archive, stop = &stopRequested] { *outcome = writePresetArchive (paths, names, archive, *stop); },
+                [outcome, finish] { finish (*outcome); },
+                [outcome] { outcome->prepared.deleteFile(); });
     }
 
     juce::File PresetArchives::getExportDestination (const juce::File& prepared, const juce::File& chosen)
@@ -496,16 +637,34 @@ namespace vortel
 
         archive->destination = getExportDestination (prepared.prepared, chosen);
 
-        auto install = [prepared, archive, onFinished]
+        auto install = [weak = juce::WeakReference<PresetArchives> (this), prepared, archive, onFinished]
         {
-            auto outcome = prepared;
-            outcome.result = installArchiveFile (archive->file, archive->destination);
+            auto* self = weak.get();
+            auto outcome = std::make_shared<ExportOutcome> (prepared);
 
-            if (outcome.result.wasOk())
-                outcome.statusText = "Exported " + juce::String (outcome.numExported) + " presets";
+            if (self == nullptr)
+                return;
 
-            if (onFinished != nullptr)
-                onFinished (outcome);
+            if (self->busy)
+            {
+                outcome->result = juce::Result::fail (archiveBusyMessage);
+
+                if (onFinished != nullptr)
+                    onFinished (*outcome);
+
+                return;
+            }
+
+            self->runJob ([outcome, archive] { outcome->result = installArchiveFile (archive->file, archive->destination); },
+                          [outcome, archive, onFinished]
+                          {
+                              if (outcome->result.wasOk())
+                                  outcome->statusText = "Exported " + juce::String (outcome->numExported) + " presets";
+
+                              if (onFinished != nullptr)
+                                  onFinished (*outcome);
+                          },
+                          {});
         };
 
         if (pathsEqual (archive->file.getFullPathName(), archive->destination.getFullPathName()) || ! exists (archive->destination))
@@ -543,32 +702,17 @@ namespace vortel
     juce::Result PresetArchives::analyseArchive (const juce::File& archive, const juce::String& importRoot, ImportTarget& target) const
     {
         target = {};
-        LoadedArchive loaded;
+        const auto shape = readArchiveShape (archive);
 
-        if (const auto error = loadArchive (archive, loaded); error != LoadError::none)
-            return loadFailure (error);
+        if (shape.result.failed())
+            return shape.result;
 
-        juce::StringArray topFolders;
-        bool presetAtTop = false, anyPreset = false;
+        return nameImportTarget (archive, importRoot, shape.topFolders, shape.presetAtTop, target);
+    }
 
-        for (int i = 0; i < loaded.zip->getNumEntries(); ++i)
-        {
-            const auto parts = presetEntryParts (*loaded.zip->getEntry (i));
-
-            if (parts.isEmpty())
-                continue;
-
-            anyPreset = true;
-
-            if (parts.size() == 1)
-                presetAtTop = true;
-            else
-                topFolders.addIfNotAlreadyThere (parts[0]);
-        }
-
-        if (! anyPreset)
-            return juce::Result::fail ("Preset archive is empty");
-
+    juce::Result PresetArchives::nameImportTarget (const juce::File& archive, const juce::String& importRoot,
+                                                   const juce::StringArray& topFolders, bool presetAtTop, ImportTarget& target) const
+    {
         target.topFolder = topFolders.size() == 1 && ! presetAtTop ? topFolders[0] : juce::String();
 
         const auto name = target.topFolder.isNotEmpty() ? target.topFolder : archive.getFileNameWithoutExtension();
@@ -603,16 +747,41 @@ namespace vortel
                 onFinished (outcome);
         };
 
-        ImportTarget target;
-
-        if (const auto analysed = analyseArchive (archive, importRoot, target); analysed.failed())
+        if (busy)
         {
             ImportOutcome outcome;
-            outcome.result = analysed;
+            outcome.result = juce::Result::fail (archiveBusyMessage);
             finish (outcome);
             return;
         }
 
+        const auto shape = std::make_shared<ArchiveShape>();
+
+        runJob ([shape, archive] { *shape = readArchiveShape (archive); },
+                [this, shape, archive, importRoot, finish]
+                {
+                    ImportTarget target;
+                    auto result = shape->result;
+
+                    if (result.wasOk())
+                        result = nameImportTarget (archive, importRoot, shape->topFolders, shape->presetAtTop, target);
+
+                    if (result.failed())
+                    {
+                        ImportOutcome outcome;
+                        outcome.result = result;
+                        finish (outcome);
+                        return;
+                    }
+
+                    askAndImport (archive, target, finish);
+                },
+                {});
+    }
+
+    void PresetArchives::askAndImport (const juce::File& archive, const ImportTarget& target,
+                                       std::function<void (const ImportOutcome&)> finish)
+    {
         const juce::File folder (target.folder);
         const auto quotedBank = "\"" + shortenedForMessage (target.bank) + "\"";
 
@@ -635,7 +804,7 @@ namespace vortel
                 return;
             }
 
-            finish (installPresetArchive (archive, target, false));
+            installPresetArchive (archive, target, false, finish);
             return;
         }
 
@@ -644,52 +813,87 @@ namespace vortel
                               [weak = juce::WeakReference<PresetArchives> (this), archive, target, finish]
                               {
                                   if (auto* self = weak.get())
-                                      finish (self->installPresetArchive (archive, target, true));
+                                      self->installPresetArchive (archive, target, true, finish);
                               });
     }
 
-    ImportOutcome PresetArchives::installPresetArchive (const juce::File& archive, const ImportTarget& target, bool replaceExisting)
+    void PresetArchives::installPresetArchive (const juce::File& archive, const ImportTarget& target, bool replaceExisting,
+                                               std::function<void (const ImportOutcome&)> onFinished)
     {
-        ImportOutcome outcome;
-        outcome.bank = target.bank;
-
-        const auto fail = [&outcome] (const juce::String& message)
+        const auto finish = [onFinished] (const ImportOutcome& outcome)
         {
-            outcome.result = juce::Result::fail (message);
-            outcome.numImported = 0;
-            return outcome;
+            if (onFinished != nullptr)
+                onFinished (outcome);
         };
 
+        const auto refuse = [&finish, &target] (const juce::String& message)
+        {
+            ImportOutcome outcome;
+            outcome.bank = target.bank;
+            outcome.result = juce::Result::fail (message);
+            finish (outcome);
+        };
+
+        if (busy)
+            return refuse (archiveBusyMessage);
+
         if (target.bank.isEmpty() || target.folder.isEmpty())
-            return fail ("Preset archive is empty");
+            return refuse ("Preset archive is empty");
+
+        const auto staged = std::make_shared<StagedImport>();
+        const auto expectedTag = settings.productName.removeCharacters (" ") + "_SETTINGS";
+
+        runJob ([staged, archive, target, expectedTag, stop = &stopRequested]
+                {
+                    *staged = unpackIntoStaging (archive, target, expectedTag, *stop);
+                },
+                [this, staged, target, replaceExisting, finish]
+                {
+                    finish (moveStagedBankIntoPlace (*staged, target, replaceExisting));
+                },
+                [staged]
+                {
+                    if (staged->staging != juce::File())
+                        staged->staging.deleteRecursively();
+                });
+    }
+
+    PresetArchives::StagedImport PresetArchives::unpackIntoStaging (const juce::File& archive, const ImportTarget& target,
+                                                                    const juce::String& expectedTag, const std::atomic<bool>& stop)
+    {
+        StagedImport staged;
 
         LoadedArchive loaded;
 
         if (const auto error = loadArchive (archive, loaded); error != LoadError::none)
-            return fail (loadFailure (error).getErrorMessage());
+        {
+            staged.error = loadFailure (error).getErrorMessage();
+            return staged;
+        }
 
-        const juce::File folder (target.folder);
-        const bool bankExists = exists (folder);
-
-        if (bankExists && ! replaceExisting)
-            return fail ("Preset bank already exists");
-
-        const auto staging = makeTemporarySibling (folder, ".importing");
+        const auto staging = makeTemporarySibling (juce::File (target.folder), ".importing");
 
         if (! staging.createDirectory())
-            return fail ("Could not create temporary preset bank");
+        {
+            staged.error = "Could not create temporary preset bank";
+            return staged;
+        }
 
-        const auto failAndClean = [&] (const juce::String& message)
+        const auto failAndClean = [&staging, &staged] (const juce::String& message)
         {
             staging.deleteRecursively();
-            return fail (message);
+            staged.error = message;
+            staged.numImported = 0;
+            return staged;
         };
 
-        const auto expectedTag = settings.productName.removeCharacters (" ") + "_SETTINGS";
         juce::int64 unpackedBytes = 0;
 
         for (int i = 0; i < loaded.zip->getNumEntries(); ++i)
         {
+            if (stop)
+                return failAndClean ("Import stopped");
+
             const auto& entry = *loaded.zip->getEntry (i);
             const auto parts = presetEntryParts (entry);
 
@@ -735,15 +939,50 @@ namespace vortel
                 return failAndClean ("Could not finish imported preset");
 
             destination.setLastModificationTime (entry.fileTime);
-            ++outcome.numImported;
+            ++staged.numImported;
         }
 
-        if (outcome.numImported == 0)
+        if (staged.numImported == 0)
             return failAndClean ("Preset archive contains no importable presets");
+
+        if (stop)
+            return failAndClean ("Import stopped");
 
         if (! syncFileSystemOf (staging))
             return failAndClean ("Could not finish imported preset");
 
+        staged.staging = staging;
+        return staged;
+    }
+
+    ImportOutcome PresetArchives::moveStagedBankIntoPlace (const StagedImport& staged, const ImportTarget& target, bool replaceExisting)
+    {
+        ImportOutcome outcome;
+        outcome.bank = target.bank;
+
+        const auto fail = [&outcome] (const juce::String& message)
+        {
+            outcome.result = juce::Result::fail (message);
+            outcome.numImported = 0;
+            return outcome;
+        };
+
+        if (staged.error.isNotEmpty())
+            return fail (staged.error);
+
+        const juce::File folder (target.folder);
+        const auto& staging = staged.staging;
+
+        // Looked at again now: the bank may have come or gone while the presets were unpacked.
+        const bool bankExists = exists (folder);
+
+        if (bankExists && ! replaceExisting)
+        {
+            staging.deleteRecursively();
+            return fail ("Preset bank already exists");
+        }
+
+        outcome.numImported = staged.numImported;
         juce::StringArray droppedFavorites;
         juce::File backup;
 
@@ -753,7 +992,10 @@ namespace vortel
             backup = makeTemporarySibling (folder, ".backup");
 
             if (! renamed (folder, backup))
-                return failAndClean ("Could not prepare existing preset bank for replacement");
+            {
+                staging.deleteRecursively();
+                return fail ("Could not prepare existing preset bank for replacement");
+            }
         }
 
         if (! renamed (staging, folder))

@@ -3,13 +3,18 @@
 // into a hidden staging folder beside it and moved into place only once every preset in it was
 // written, the bank it replaces kept as a backup until then and moved to the trash after.
 // An archive is data from outside: its names never leave the staging folder, its sizes and counts
-// are capped, and only entries that read as presets are installed. Message thread only; the
-// browser owns an instance, shows the failures and success texts, and opens the file choosers.
+// are capped, and only entries that read as presets are installed. The browser owns an instance,
+// shows the failures and success texts, and opens the file choosers. Its methods are called on the
+// message thread; the reading, packing, unpacking and writing run on the archives' own worker, one
+// job at a time, and their results come back on the message thread, where the questions are asked
+// and the new bank is swapped in.
 #pragma once
 
 #include "PresetLibrary.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace vortel
 {
@@ -51,6 +56,9 @@ namespace vortel
         juce::String statusText; // "Exported N presets", given only once the archive is in place
     };
 
+    /** What is said when an import or export is asked for while another one runs. */
+    inline constexpr const char* archiveBusyMessage = "An import or export is still running";
+
     class PresetArchives
     {
     public:
@@ -68,15 +76,19 @@ namespace vortel
             when it can't be placed. */
         juce::String getArchivePathForPreset (const juce::String& presetPath, const juce::String& selectedBank) const;
 
-        /** Writes the presets into the archive, whole or not at all. Every preset is read as a
-            regular file of sane size (a link gives the bytes it leads to); one that doesn't read
-            is skipped and counted. Names that two presets share get a number. */
-        ExportOutcome writePresetArchive (const juce::StringArray& presetPaths, const juce::String& selectedBank,
-                                          const juce::File& archive) const;
+        /** Writes the presets into the archive under the given entry names, whole or not at all.
+            Every preset is read as a regular file of sane size (a link gives the bytes it leads
+            to); one that doesn't read is skipped and counted. Names that two presets share get a
+            number. Any thread: touches nothing but the files; stops early (failing) once stop is set. */
+        static ExportOutcome writePresetArchive (const juce::StringArray& presetPaths, const juce::StringArray& entryNames,
+                                                 const juce::File& archive, const std::atomic<bool>& stop);
 
-        /** Checks the selection and writes its archive into the Temp folder, under the product's
-            name, the bank's and " Presets.zip", or a free name beside it. */
-        ExportOutcome prepareExport (const juce::String& selectedBank) const;
+        /** Checks the selection, then writes its archive into the Temp folder on the worker, under
+            the product's name, the bank's and " Presets.zip", or a free name beside it.
+            onPrepared runs on the message thread: at once for a refusal, else when the archive
+            is written or failed to be; never once the archives are gone (the archive is then
+            deleted). */
+        void prepareExport (const juce::String& selectedBank, std::function<void (const ExportOutcome&)> onPrepared);
 
         /** The file a chosen folder or file stands for: a folder gets the prepared archive's
             name, and a file that doesn't end in ".zip" gets it appended. */
@@ -88,9 +100,9 @@ namespace vortel
         static juce::Result installArchiveFile (const juce::File& source, const juce::File& destination);
 
         /** The end of an export, once the user chose where it goes (nothing chosen: cancelled).
-            A destination that exists is replaced only after an "Overwrite File" question says OK.
-            onFinished runs once the archive is in place or failed to be, not on a cancel; the
-            prepared archive is deleted in every case. */
+            A destination that exists is replaced only after an "Overwrite File" question says OK;
+            the copy runs on the worker. onFinished runs once the archive is in place or failed
+            to be, not on a cancel; the prepared archive is deleted in every case. */
         void finishExport (const ExportOutcome& prepared, const juce::File& chosen,
                            std::function<void (const ExportOutcome&)> onFinished);
 
@@ -105,23 +117,47 @@ namespace vortel
             dots, a control character, the product's own hidden names). */
         juce::Result analyseArchive (const juce::File& archive, const juce::String& importRoot, ImportTarget& target) const;
 
-        /** The Import button's work once a file was chosen: analyses the archive, asks before
-            replacing a bank ("Overwrite Bank"), and installs it. onFinished runs with the outcome,
-            but not when the question was cancelled, which leaves everything as it was. */
+        /** The Import button's work once a file was chosen: analyses the archive (its entries read
+            on the worker), asks before replacing a bank ("Overwrite Bank"), and installs it.
+            onFinished runs on the message thread with the outcome, but not when the question was
+            cancelled, which leaves everything as it was, nor once the archives are gone. */
         void confirmImportArchive (const juce::File& archive, const juce::String& importRoot,
                                    std::function<void (const ImportOutcome&)> onFinished);
 
-        /** Unpacks the archive's presets into a staging folder beside the bank's and moves it into
-            place; a bank already there is replaced only when replaceExisting is set, and goes to
-            the trash once the new one is in place. A failure at any step leaves the old bank, the
-            favourites and the rest of the tree as they were, and no staging folder. */
-        ImportOutcome installPresetArchive (const juce::File& archive, const ImportTarget& target, bool replaceExisting);
+        /** Unpacks the archive's presets on the worker into a staging folder beside the bank's,
+            then, on the message thread, moves it into place; a bank already there is replaced
+            only when replaceExisting is set, and goes to the trash once the new one is in place.
+            A failure at any step leaves the old bank, the favourites and the rest of the tree as
+            they were, and no staging folder. onFinished as for confirmImportArchive. */
+        void installPresetArchive (const juce::File& archive, const ImportTarget& target, bool replaceExisting,
+                                   std::function<void (const ImportOutcome&)> onFinished);
+
+        /** While a job of an import or export runs on the worker: a second one is refused. */
+        bool isBusy() const noexcept { return busy; }
+
+        /** Told on the message thread when a job starts and when its result has been handled, so
+            that the buttons that start one can follow. */
+        std::function<void()> onBusyChanged;
 
         /** A folder or file name beside the given one for work in progress (".vortel-" + name +
             suffix, a number added when taken), which the scanner never lists. */
         static juce::File makeTemporarySibling (const juce::File& file, const juce::String& suffix);
 
     private:
+        struct StagedImport;
+
+        /** Runs work on the worker; then finish on the message thread while these archives exist,
+            else abandon there, which removes what the work left behind. */
+        void runJob (std::function<void()> work, std::function<void()> finish, std::function<void()> abandon);
+        void setBusy (bool);
+
+        juce::Result nameImportTarget (const juce::File& archive, const juce::String& importRoot,
+                                       const juce::StringArray& topFolders, bool presetAtTop, ImportTarget& target) const;
+        void askAndImport (const juce::File& archive, const ImportTarget& target,
+                           std::function<void (const ImportOutcome&)> onFinished);
+        static StagedImport unpackIntoStaging (const juce::File& archive, const ImportTarget& target,
+                                               const juce::String& expectedTag, const std::atomic<bool>& stop);
+        ImportOutcome moveStagedBankIntoPlace (const StagedImport& staged, const ImportTarget& target, bool replaceExisting);
         bool isUsableBankName (const juce::String& name) const;
         juce::String getBankFolderForExport (const juce::String& bank) const;
         juce::String getFavoriteArchivePath (const juce::File& preset) const;
@@ -129,6 +165,12 @@ namespace vortel
         PresetLibrary& library;
         juce::Component::SafePointer<juce::Component> owner;
         VortelSettings settings;
+        bool busy = false;
+
+        // Set when the archives go, so that a job stops between two entries; the worker is
+        // made at the first job and joined before anything else here goes.
+        std::atomic<bool> stopRequested { false };
+        std::unique_ptr<juce::ThreadPool> worker;
 
         JUCE_DECLARE_WEAK_REFERENCEABLE (PresetArchives)
         JUCE_DECLARE_NON_COPYABLE (PresetArchives)

@@ -123,12 +123,22 @@ namespace vortel
         browser.library.onScanStarting = [this] { endCellEdit (true); };
 
         fileOperations.onItemMoved = [this] (const juce::File& from, const juce::File& to) { itemMoved (from, to); };
+
+        // While an archive is packed or unpacked, neither button can start another.
+        archives.onBusyChanged = [this]
+        {
+            const auto busy = archives.isBusy();
+            browser.importButton.setEnabled (! busy);
+            browser.exportButton.setEnabled (! busy);
+            browser.showStatus (busy ? workingText : browser.library.getStatusText());
+        };
     }
 
     PresetBrowserActions::~PresetBrowserActions()
     {
         browser.library.onScanStarting = nullptr;
         fileOperations.onItemMoved = nullptr;
+        archives.onBusyChanged = nullptr;
         browser.presetList.removeMouseListener (ratingMouse.get());
         browser.removeMouseListener (clickOutsideFields.get());
 
@@ -286,16 +296,17 @@ namespace vortel
     void PresetBrowserActions::exportPresets()
     {
         startAction();
-        const auto prepared = archives.prepareExport (browser.lists.selectedBank);
 
-        if (prepared.result.failed())
+        if (archives.isBusy())
         {
-            showMessage (prepared.result.getErrorMessage());
+            showMessage (archiveBusyMessage);
             return;
         }
 
-        fileChooser->chooseExportDestination (browser, prepared.prepared,
-            [weak = juce::WeakReference<PresetBrowserActions> (this), prepared] (const juce::File& chosen)
+        workingText = "Exporting presets...";
+
+        archives.prepareExport (browser.lists.selectedBank,
+            [weak = juce::WeakReference<PresetBrowserActions> (this)] (const ExportOutcome& prepared)
             {
                 auto* self = weak.get();
 
@@ -305,22 +316,47 @@ namespace vortel
                     return;
                 }
 
-                self->archives.finishExport (prepared, chosen, [weak] (const ExportOutcome& outcome)
+                if (prepared.result.failed())
                 {
-                    if (auto* s = weak.get())
+                    self->showMessage (prepared.result.getErrorMessage());
+                    return;
+                }
+
+                self->fileChooser->chooseExportDestination (self->browser, prepared.prepared,
+                    [weak, prepared] (const juce::File& chosen)
                     {
-                        if (outcome.result.failed())
-                            s->showMessage (outcome.result.getErrorMessage());
-                        else
-                            s->browser.showStatus (outcome.statusText);
-                    }
-                });
+                        auto* s = weak.get();
+
+                        if (s == nullptr)
+                        {
+                            prepared.prepared.deleteFile();
+                            return;
+                        }
+
+                        s->archives.finishExport (prepared, chosen, [weak] (const ExportOutcome& outcome)
+                        {
+                            if (auto* a = weak.get())
+                            {
+                                if (outcome.result.failed())
+                                    a->showMessage (outcome.result.getErrorMessage());
+                                else
+                                    a->browser.showStatus (outcome.statusText);
+                            }
+                        });
+                    });
             });
     }
 
     void PresetBrowserActions::importPresets()
     {
         startAction();
+
+        if (archives.isBusy())
+        {
+            showMessage (archiveBusyMessage);
+            return;
+        }
+
         const auto importRoot = archives.getImportRoot();
 
         if (importRoot.isEmpty())
@@ -339,6 +375,7 @@ namespace vortel
 
     void PresetBrowserActions::importChosen (const juce::File& archive, const juce::String& importRoot)
     {
+        workingText = "Importing presets...";
         archives.confirmImportArchive (archive, importRoot, [weak = juce::WeakReference<PresetBrowserActions> (this)] (const ImportOutcome& outcome)
         {
             auto* self = weak.get();

@@ -3,7 +3,8 @@
 // "Move To...", deleting and revealing a preset, and importing and exporting archives. The browser
 // owns one; it puts its fields into the browser and answers the browser's buttons. Every edit is
 // keyed by the preset's path, so that a scan rebuilding the lists meanwhile can never send it
-// into another preset's file. Message thread only.
+// into another preset's file. Message thread only; the archives do their heavy work on a worker
+// of their own and answer here.
 #pragma once
 
 #include "PresetArchives.h"
@@ -129,6 +130,9 @@ namespace vortel
         int editColumn = -1;
 
         int newFolderMode = noNewFolder;
+
+        /** What the status line says while the archives' worker runs. */
+        juce::String workingText;
 
         JUCE_DECLARE_WEAK_REFERENCEABLE (PresetBrowserActions)
         JUCE_DECLARE_NON_COPYABLE (PresetBrowserActions)

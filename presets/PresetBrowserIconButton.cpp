@@ -87,7 +87,8 @@ namespace vortel
         const auto area = iconIndex == darkModeIcon ? box.reduced (1.0f) : box.reduced (0.5f);
         path.applyTransform (juce::AffineTransform::scale (area.getWidth() / 100.0f, area.getHeight() / 100.0f)
                                  .translated (area.getX(), area.getY()));
-        g.setColour (down ? downColour : normalColour);
+        // A button that can't be used now (an import running) shows faint.
+        g.setColour ((down ? downColour : normalColour).withMultipliedAlpha (isEnabled() ? 1.0f : 0.35f));
         g.fillPath (path);
     }
 }

@@ -1,6 +1,7 @@
 // The preset browser in the product's window, worked with the real pointer: where its panel lands
-// at the window's full and smallest size, a click on a star, a click on a preset's name, and the
-// column titles clicked to sort. The window and processor live in this process, so each check
+// at the window's full and smallest size, a click on a star, a click on a preset's name, the
+// column titles clicked to sort, a bank exported and imported back, the delete questions and
+// "Move To...". The window and processor live in this process, so each check
 // reads the processor's own state and the files on disk, and renders the sound it makes.
 #include "GuiDriver.h"
 #include "GuiTestSupport.h"
@@ -27,6 +28,24 @@ namespace
 
     juce::Point<float> starOfRow (int row)      { return { presetListX + 14.0f, presetListY + rowHeight * (float) row + 14.0f }; }
     juce::Point<float> nameOfRow (int row)      { return { presetListX + 80.0f, presetListY + rowHeight * (float) row + 15.0f }; }
+
+    juce::File trashFiles() { return juce::File ("~/.local/share/Trash/files"); }
+
+    /** Answers the browser's file chooser for the user: the file or folder it holds. */
+    struct AnsweringChooser : vortel::PresetFileChooser
+    {
+        void chooseArchiveToImport (juce::Component&, std::function<void (const juce::File&)> onChosen) override
+        {
+            onChosen (answer);
+        }
+
+        void chooseExportDestination (juce::Component&, const juce::File&, std::function<void (const juce::File&)> onChosen) override
+        {
+            onChosen (answer);
+        }
+
+        juce::File answer;
+    };
 
     /** A processor with its editor in a host window on the screen, and presets on disk. */
     struct BrowserWindow
@@ -111,6 +130,83 @@ namespace
             }
 
             return peak;
+        }
+
+        /** Where a part of a component lies in the window's design (the browser covers the window). */
+        juce::Point<float> designPointOf (juce::Component& c, juce::Rectangle<int> area)
+        {
+            return window().getLocalArea (&c, area).getCentre().toFloat();
+        }
+
+        /** Clicks a bank's row in the BANKS list. */
+        void clickBank (const juce::String& name)
+        {
+            auto& lists = browser().lists;
+
+            for (int row = 0; row < lists.bankRows.size(); ++row)
+            {
+                if (lists.bankRows.getReference (row).name == name)
+                {
+                    driver.click (designPointOf (browser().bankList, browser().bankList.getRowPosition (row, true)));
+                    EXPECT_TRUE (GuiDriver::waitUntil ([&] { return browser().lists.selectedBank == name; })) << name;
+                    return;
+                }
+            }
+
+            ADD_FAILURE() << "no bank " << name;
+        }
+
+        /** Clicks a preset's name in the PRESETS list, which selects it (and loads it). */
+        void clickPreset (const juce::String& name)
+        {
+            const auto names = shownNames();
+            const auto row = names.indexOf (name);
+            ASSERT_GE (row, 0) << name << " not in " << names.joinIntoString (", ");
+            driver.click (nameOfRow (row));
+            EXPECT_TRUE (GuiDriver::waitUntil ([&] { return browser().lists.selectedPresetName == name; })) << name;
+        }
+
+        void clickButton (juce::Button& button)
+        {
+            driver.click (designPointOf (button, button.getLocalBounds()));
+        }
+
+        /** The message box open in the host's window, if any. */
+        juce::AlertWindow* openBox()
+        {
+            for (auto* child : editor->getTopLevelComponent()->getChildren())
+                if (auto* box = dynamic_cast<juce::AlertWindow*> (child); box != nullptr && box->isVisible())
+                    return box;
+
+            return nullptr;
+        }
+
+        /** Waits for a box titled so, checks its text, and clicks its button with the real pointer. */
+        void answerBox (const juce::String& title, const juce::String& message, const juce::String& buttonText, const juce::String& shotName)
+        {
+            ASSERT_TRUE (GuiDriver::waitUntil ([&] { return openBox() != nullptr && openBox()->getName() == title; }, 10000)) << title;
+            GuiDriver::pump (200);
+            driver.screenshot (shotName);
+            auto* box = openBox();
+
+            // The box gives its title and text together as its description.
+            EXPECT_EQ (box->getDescription(), title + ". " + message);
+
+            juce::TextButton* button = nullptr;
+
+            for (auto* child : box->getChildren())
+                if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == buttonText)
+                    button = b;
+
+            ASSERT_NE (button, nullptr) << buttonText << " in " << title;
+            const auto centre = button->getScreenBounds().getCentre();
+            driver.moveToScreen (centre.translated (0, -20));
+            driver.moveToScreen (centre);
+            GuiDriver::pump (150);
+            driver.xdotool ({ "mousedown", "1" });
+            GuiDriver::pump (100);
+            driver.xdotool ({ "mouseup", "1" });
+            EXPECT_TRUE (GuiDriver::waitUntil ([&] { return openBox() != box; }, 3000)) << title << " still open";
         }
 
         TamborellAudioProcessor processor;
@@ -472,4 +568,131 @@ TEST (PresetBrowserGui, ANewCategoryIsMadeByAClickBesideItsFieldAndEscapeMakesNo
     EXPECT_EQ (w.browser().lists.selectedCategory, "Toms");
     EXPECT_TRUE (w.browser().isVisible());
     w.driver.screenshot ("category-made");
+}
+
+TEST (PresetBrowserGui, ABankExportedFromTheBrowserComesBackThroughImportAfterTheOverwriteQuestion)
+{
+    BrowserWindow w;
+    trashFiles().getParentDirectory().deleteRecursively();
+    const auto conga = w.savePreset ("User/Conga.qmp", 0.5f, 2);
+    w.savePreset ("User/Bongo.qmp", 0.5f, 3);
+    w.savePreset ("User/Hits/Daf.qmp", 0.5f, 4);
+    w.savePreset ("Live/Agogo.qmp", 0.5f, 1);
+    const auto exports = juce::File ("~/exports");
+    exports.deleteRecursively();
+    ASSERT_TRUE (exports.createDirectory());
+
+    w.openBrowser();
+    auto chooserOwned = std::make_unique<AnsweringChooser>();
+    auto& chooser = *chooserOwned;
+    w.browser().getActions().setFileChooser (std::move (chooserOwned));
+
+    // Export: the bank's row, then the Export button; the chooser answers with a folder.
+    w.clickBank ("User");
+    chooser.answer = exports;
+    w.clickButton (w.browser().exportButton);
+    const auto archive = exports.getChildFile ("Tamborell User Presets.zip");
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return archive.existsAsFile() && ! w.browser().getActions().archives.isBusy(); }, 20000));
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return w.browser().statusLabel.getText() == "Exported 3 presets"; }))
+        << w.browser().statusLabel.getText();
+    w.driver.screenshot ("exported");
+
+    // A preset goes missing from the bank; the archive brings it back.
+    ASSERT_TRUE (conga.deleteFile());
+    w.browser().library.rescanPresets();
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return w.browser().library.isScanComplete(); }, 10000));
+    w.browser().refreshLists();
+    ASSERT_EQ (w.shownNames(), juce::StringArray ({ "Bongo", "Daf" }));
+
+    chooser.answer = archive;
+    w.clickButton (w.browser().importButton);
+    w.answerBox ("Overwrite Bank", "Bank \"User\" already exists. Replace it with the imported bank?", "OK", "overwrite-question");
+    // The status line says "Imported 3 presets" until the rescan that follows reports its count.
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return conga.existsAsFile() && ! w.browser().getActions().archives.isBusy(); }, 20000))
+        << w.browser().statusLabel.getText();
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return w.browser().library.isScanComplete(); }, 10000));
+    GuiDriver::pump (300);
+
+    EXPECT_EQ (w.browser().lists.selectedBank, "User");
+    EXPECT_EQ (w.shownNames(), juce::StringArray ({ "Bongo", "Conga", "Daf" }));
+    EXPECT_TRUE (conga.existsAsFile());
+    EXPECT_TRUE (trashFiles().getChildFile (".vortel-User.backup/Bongo.qmp").existsAsFile());
+    EXPECT_TRUE (w.browser().importButton.isEnabled() && w.browser().exportButton.isEnabled());
+    w.driver.screenshot ("imported");
+}
+
+TEST (PresetBrowserGui, DeletingAPresetAndABankAsksFirstAndMoveToCarriesAPresetIntoAnotherBank)
+{
+    BrowserWindow w;
+    trashFiles().getParentDirectory().deleteRecursively();
+    const auto bongo = w.savePreset ("User/Bongo.qmp", 0.5f, 3);
+    const auto conga = w.savePreset ("User/Conga.qmp", 0.5f, 2);
+    w.savePreset ("Live/Agogo.qmp", 0.5f, 1);
+    const auto daf = w.savePreset ("Old/Daf.qmp", 0.5f, 4);
+    w.openBrowser();
+
+    // "Move To...": the menu lists the editable banks; Live takes Bongo.
+    w.clickBank ("User");
+    w.clickPreset ("Bongo");
+    w.clickButton (w.browser().assignCategoryButton);
+
+    juce::Component* menu = nullptr;
+    ASSERT_TRUE (GuiDriver::waitUntil ([&]
+    {
+        for (auto* child : w.window().getChildren())
+            if (child->getName() == "menu" && child->isVisible())
+                menu = child;
+
+        return menu != nullptr;
+    }));
+    GuiDriver::pump (300);
+    w.driver.screenshot ("move-to-menu");
+
+    const auto& targets = w.browser().getActions().moveTargets;
+    int live = -1;
+
+    for (int i = 0; i < targets.size(); ++i)
+        if (targets.getReference (i).bank == "Live")
+            live = i;
+
+    // The menu's rows are its section title, then one per target, in that order.
+    ASSERT_GE (live, 0);
+    ASSERT_EQ (menu->getNumChildComponents(), targets.size() + 1);
+    auto* row = menu->getChildComponent (live + 1);
+    w.driver.click (w.designPointOf (*row, row->getLocalBounds()));
+
+    const auto moved = w.presetsRoot().getChildFile ("Live/Bongo.qmp");
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return moved.existsAsFile() && ! bongo.exists(); }, 5000));
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return w.browser().library.isScanComplete(); }, 10000));
+    w.clickBank ("Live");
+    EXPECT_EQ (w.shownNames(), juce::StringArray ({ "Agogo", "Bongo" }));
+    w.driver.screenshot ("moved");
+
+    // Delete Preset asks once; OK moves the file to the trash.
+    w.clickBank ("User");
+    w.clickPreset ("Conga");
+    w.clickButton (w.browser().deletePresetButton);
+    w.answerBox ("Delete Preset", "Delete preset \"Conga\"?", "OK", "delete-preset-question");
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return ! conga.exists(); }, 5000));
+    EXPECT_TRUE (trashFiles().getChildFile ("Conga.qmp").existsAsFile());
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return w.browser().library.isScanComplete(); }, 10000));
+    EXPECT_TRUE (w.shownNames().isEmpty()) << w.shownNames().joinIntoString (", ");
+
+    // A bank with presets in it asks twice before it goes to the trash whole.
+    w.clickBank ("Old");
+    w.clickButton (w.browser().removeBankButton);
+    w.answerBox ("Bank Not Empty", "This bank contains presets or folders. Delete it and all contents?", "OK", "bank-not-empty");
+    w.answerBox ("Delete Bank", "Delete bank \"Old\"?", "OK", "delete-bank-question");
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return ! daf.getParentDirectory().exists(); }, 5000));
+    EXPECT_TRUE (trashFiles().getChildFile ("Old/Daf.qmp").existsAsFile());
+    ASSERT_TRUE (GuiDriver::waitUntil ([&] { return w.browser().library.isScanComplete(); }, 10000));
+    GuiDriver::pump (300);
+
+    juce::StringArray banks;
+    for (const auto& bank : w.browser().lists.bankRows)
+        banks.add (bank.name);
+
+    EXPECT_FALSE (banks.contains ("Old")) << banks.joinIntoString (", ");
+    EXPECT_TRUE (banks.contains ("Live"));
+    w.driver.screenshot ("bank-deleted");
 }

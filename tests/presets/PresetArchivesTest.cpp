@@ -3,6 +3,9 @@
 #include "PresetTree.h"
 #include "presets/PresetArchives.h"
 #include "tests/RecordingMessageBoxes.h"
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +117,104 @@ namespace
         return e;
     }
 
+    // An archive in the 64-bit form: its end record and locator, and, when sizesInExtraFields is
+    // set, every entry's sizes and offset only in its zip64 extra fields (the 32-bit fields full),
+    // and, when endRecordOnly is set, the classic end record's count and offset full as well.
+    juce::MemoryBlock zip64 (const std::vector<RawEntry>& entries, bool sizesInExtraFields, bool endRecordOnly)
+    {
+        constexpr juce::uint32 full = 0xffffffff;
+        juce::MemoryOutputStream out, central;
+
+        for (const auto& e : entries)
+        {
+            const auto name = e.name.toRawUTF8();
+            const auto nameLength = (short) strlen (name);
+            const auto size = (juce::int64) e.data.getSize();
+            const auto offset = out.getPosition();
+            const auto field = [&] (juce::int64 value) { return (int) (sizesInExtraFields ? full : (juce::uint32) value); };
+
+            out.writeInt (0x04034b50);
+            out.writeShort (45);
+            out.writeShort (0);
+            out.writeShort (0);
+            out.writeInt (0);
+            out.writeInt (0);
+            out.writeInt (field (size));
+            out.writeInt (field (size));
+            out.writeShort (nameLength);
+            out.writeShort (sizesInExtraFields ? 20 : 0);
+            out.write (name, (size_t) nameLength);
+
+            if (sizesInExtraFields)
+            {
+                out.writeShort (1);
+                out.writeShort (16);
+                out.writeInt64 (size);
+                out.writeInt64 (size);
+            }
+
+            out << e.data;
+
+            central.writeInt (0x02014b50);
+            central.writeShort (0x032d);
+            central.writeShort (45);
+            central.writeShort (0);
+            central.writeShort (0);
+            central.writeInt (0);
+            central.writeInt (0);
+            central.writeInt (field (size));
+            central.writeInt (field (size));
+            central.writeShort (nameLength);
+            central.writeShort (sizesInExtraFields ? 28 : 0);
+            central.writeShort (0);
+            central.writeShort (0);
+            central.writeShort (0);
+            central.writeInt (0);
+            central.writeInt (field (offset));
+            central.write (name, (size_t) nameLength);
+
+            if (sizesInExtraFields)
+            {
+                central.writeShort (1);
+                central.writeShort (24);
+                central.writeInt64 (size);
+                central.writeInt64 (size);
+                central.writeInt64 (offset);
+            }
+        }
+
+        const auto centralStart = out.getPosition();
+        out << central.getMemoryBlock();
+        const auto endRecord = out.getPosition();
+        const auto count = (juce::int64) entries.size();
+
+        out.writeInt (0x06064b50);
+        out.writeInt64 (44);
+        out.writeShort (45);
+        out.writeShort (45);
+        out.writeInt (0);
+        out.writeInt (0);
+        out.writeInt64 (count);
+        out.writeInt64 (count);
+        out.writeInt64 ((juce::int64) central.getDataSize());
+        out.writeInt64 (centralStart);
+
+        out.writeInt (0x07064b50);
+        out.writeInt (0);
+        out.writeInt64 (endRecord);
+        out.writeInt (1);
+
+        out.writeInt (0x06054b50);
+        out.writeShort (0);
+        out.writeShort (0);
+        out.writeShort ((short) (endRecordOnly ? 0xffff : count));
+        out.writeShort ((short) (endRecordOnly ? 0xffff : count));
+        out.writeInt ((int) (endRecordOnly ? full : (juce::uint32) central.getDataSize()));
+        out.writeInt ((int) (endRecordOnly ? full : (juce::uint32) centralStart));
+        out.writeShort (0);
+        return out.getMemoryBlock();
+    }
+
     juce::File writeArchive (const juce::String& fileName, const juce::MemoryBlock& bytes)
     {
         const auto file = incoming().getChildFile (fileName);
@@ -193,20 +294,56 @@ namespace
             ASSERT_TRUE (file.replaceWithText (presetText (relative)));
         }
 
-        /** Runs an import to its end; the answer to a question, if one comes, is given. */
+        /** Runs an import to its end; the answer to a question, if one comes, is given. The
+            archive is read and unpacked on the archives' worker, so the messages are pumped until
+            its result (or its question) is back. */
         std::optional<vortel::ImportOutcome> import (const juce::File& archive, int answer = -1)
         {
             std::optional<vortel::ImportOutcome> outcome;
+            const auto asked = boxes.boxes.size();
             archives.confirmImportArchive (archive, archives.getImportRoot(), [&] (const vortel::ImportOutcome& o) { outcome = o; });
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return outcome.has_value() || boxes.boxes.size() > asked; }, 60000.0));
 
-            if (answer >= 0 && ! boxes.boxes.empty())
+            if (! outcome.has_value() && answer >= 0 && boxes.boxes.size() > asked)
+            {
                 boxes.answer (boxes.boxes.size() - 1, answer);
+
+                if (answer == 1)
+                {
+                    EXPECT_TRUE (pumpMessagesUntil ([&] { return outcome.has_value(); }, 60000.0));
+                }
+            }
+
+            EXPECT_FALSE (archives.isBusy());
 
             if (outcome.has_value() && outcome->result.wasOk())
             {
                 EXPECT_TRUE (pumpMessagesUntil ([&] { return library.isScanComplete(); }));
             }
 
+            return outcome;
+        }
+
+        /** Writes the archive of a bank into the Temp folder and waits for the worker to end. */
+        vortel::ExportOutcome prepare (const juce::String& bank)
+        {
+            std::optional<vortel::ExportOutcome> outcome;
+            archives.prepareExport (bank, [&] (const vortel::ExportOutcome& o) { outcome = o; });
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return outcome.has_value(); }, 60000.0));
+            if (outcome.has_value())
+                return *outcome;
+
+            vortel::ExportOutcome none;
+            none.result = juce::Result::fail ("no answer");
+            return none;
+        }
+
+        /** Ends an export at the chosen place; returns what it told, once the worker is done. */
+        std::optional<vortel::ExportOutcome> finish (const vortel::ExportOutcome& prepared, const juce::File& chosen)
+        {
+            std::optional<vortel::ExportOutcome> outcome;
+            archives.finishExport (prepared, chosen, [&] (const vortel::ExportOutcome& o) { outcome = o; });
+            pumpMessagesUntil ([&] { return outcome.has_value(); }, 10000.0);
             return outcome;
         }
 
@@ -222,22 +359,21 @@ TEST_F (PresetArchivesTest, ABankExportedAndImportedAgainComesBackByteForByte)
     const auto kit = root().getChildFile ("User/Kit.qmp").loadFileAsString();
     const auto kit2 = root().getChildFile ("User/Drums/Kit2.qmp").loadFileAsString();
 
-    const auto prepared = archives.prepareExport ("User");
+    const auto prepared = prepare ("User");
     ASSERT_TRUE (prepared.result.wasOk()) << prepared.result.getErrorMessage();
     EXPECT_EQ (prepared.prepared.getParentDirectory(), tempFolder());
     EXPECT_EQ (prepared.prepared.getFileName(), "Tamborell User Presets.zip");
     EXPECT_EQ (entryNames (prepared.prepared), juce::StringArray ({ "User/Drums/Kit2.qmp", "User/Kit.qmp" }));
     EXPECT_TRUE (prepared.statusText.isEmpty()); // nothing is exported until the archive is in place
 
-    std::optional<vortel::ExportOutcome> exported;
     const auto destination = presetTreeRoot().getChildFile ("out");
     destination.createDirectory();
-    archives.finishExport (prepared, destination, [&] (const vortel::ExportOutcome& o) { exported = o; });
+    const auto exported = finish (prepared, destination);
 
     ASSERT_TRUE (exported.has_value());
     EXPECT_TRUE (exported->result.wasOk());
     EXPECT_EQ (exported->statusText, "Exported 2 presets");
-    EXPECT_FALSE (prepared.prepared.exists());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! prepared.prepared.exists(); }, 5000.0));
     EXPECT_FALSE (holdsTemporaryFolders (destination));
 
     // The bank goes away, and the archive brings it back as it was.
@@ -264,7 +400,7 @@ TEST_F (PresetArchivesTest, FavouritesExportUnderFavoritesWithSharedNamesMadeUni
     ASSERT_TRUE (library.changeFavorites ({ "User/Drums/Kit.qmp" }, {}).wasOk());
     EXPECT_TRUE (scanToEnd (library));
 
-    const auto prepared = archives.prepareExport (vortel::favoritesName);
+    const auto prepared = prepare (vortel::favoritesName);
     ASSERT_TRUE (prepared.result.wasOk()) << prepared.result.getErrorMessage();
     EXPECT_EQ (prepared.numExported, 4);
 
@@ -280,13 +416,13 @@ TEST_F (PresetArchivesTest, FavouritesExportUnderFavoritesWithSharedNamesMadeUni
 
 TEST_F (PresetArchivesTest, ExportRefusesWhatItCantExport)
 {
-    EXPECT_EQ (archives.prepareExport ({}).result.getErrorMessage(), "Select a bank to export");
-    EXPECT_EQ (archives.prepareExport (vortel::allPresetsName).result.getErrorMessage(), "Select a bank to export");
-    EXPECT_EQ (archives.prepareExport ("Nowhere").result.getErrorMessage(), "No presets to export");
+    EXPECT_EQ (prepare ({}).result.getErrorMessage(), "Select a bank to export");
+    EXPECT_EQ (prepare (vortel::allPresetsName).result.getErrorMessage(), "Select a bank to export");
+    EXPECT_EQ (prepare ("Nowhere").result.getErrorMessage(), "No presets to export");
 
     // A preset that vanished since the scan is skipped and counted; none left is no archive.
     root().getChildFile ("Live").deleteRecursively();
-    const auto outcome = archives.prepareExport ("Live");
+    const auto outcome = prepare ("Live");
     EXPECT_EQ (outcome.result.getErrorMessage(), "No presets to export");
     EXPECT_EQ (outcome.numSkipped, 1);
     EXPECT_FALSE (holdsTemporaryFolders (tempFolder()));
@@ -300,7 +436,7 @@ TEST_F (PresetArchivesTest, ExportOntoAnExistingFileAsksAndCancelKeepsIt)
 
     for (const int answer : { 0, 1 })
     {
-        const auto prepared = archives.prepareExport ("User");
+        const auto prepared = prepare ("User");
         std::optional<vortel::ExportOutcome> exported;
         archives.finishExport (prepared, existing, [&] (const vortel::ExportOutcome& o) { exported = o; });
 
@@ -309,9 +445,10 @@ TEST_F (PresetArchivesTest, ExportOntoAnExistingFileAsksAndCancelKeepsIt)
         EXPECT_EQ (boxes.boxes.back().message(), "File \"Mine.zip\" already exists. Replace it?");
         EXPECT_TRUE (prepared.prepared.exists());
         boxes.answer (boxes.boxes.size() - 1, answer);
+        pumpMessagesUntil ([&] { return exported.has_value(); }, answer == 1 ? 10000.0 : 200.0);
 
         EXPECT_EQ (exported.has_value(), answer == 1);
-        EXPECT_FALSE (prepared.prepared.exists()); // gone whatever the answer
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! prepared.prepared.exists(); }, 5000.0)); // gone whatever the answer
         EXPECT_EQ (existing.loadFileAsString() == "keep me", answer == 0);
     }
 
@@ -320,7 +457,7 @@ TEST_F (PresetArchivesTest, ExportOntoAnExistingFileAsksAndCancelKeepsIt)
 
 TEST_F (PresetArchivesTest, AnExportIntoAReadOnlyPlaceFailsAndLeavesNothing)
 {
-    const auto prepared = archives.prepareExport ("User");
+    const auto prepared = prepare ("User");
     ASSERT_TRUE (prepared.result.wasOk());
 
     const auto locked = presetTreeRoot().getChildFile ("locked");
@@ -579,11 +716,12 @@ TEST_F (PresetArchivesTest, WhatChangedBetweenTheQuestionAndItsOkIsLookedAtAgain
     // The archive went meanwhile: nothing changes.
     std::optional<vortel::ImportOutcome> outcome;
     archives.confirmImportArchive (archive, archives.getImportRoot(), [&] (const vortel::ImportOutcome& o) { outcome = o; });
-    ASSERT_EQ (boxes.boxes.size(), (size_t) 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return boxes.boxes.size() == 1; }, 10000.0));
     const auto moved = incoming().getChildFile ("moved.zip");
     ASSERT_TRUE (archive.moveFileTo (moved));
     const auto before = contentOf (presetTreeRoot());
     boxes.answer (0, 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return outcome.has_value(); }, 10000.0));
 
     ASSERT_TRUE (outcome.has_value());
     EXPECT_EQ (outcome->result.getErrorMessage(), "Preset archive does not exist");
@@ -593,9 +731,10 @@ TEST_F (PresetArchivesTest, WhatChangedBetweenTheQuestionAndItsOkIsLookedAtAgain
     ASSERT_TRUE (moved.moveFileTo (archive));
     outcome.reset();
     archives.confirmImportArchive (archive, archives.getImportRoot(), [&] (const vortel::ImportOutcome& o) { outcome = o; });
-    ASSERT_EQ (boxes.boxes.size(), (size_t) 2);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return boxes.boxes.size() == 2; }, 10000.0));
     ASSERT_TRUE (root().getChildFile ("User").deleteRecursively());
     boxes.answer (1, 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return outcome.has_value(); }, 10000.0));
 
     ASSERT_TRUE (outcome.has_value());
     ASSERT_TRUE (outcome->result.wasOk()) << outcome->result.getErrorMessage();
@@ -603,4 +742,172 @@ TEST_F (PresetArchivesTest, WhatChangedBetweenTheQuestionAndItsOkIsLookedAtAgain
     EXPECT_TRUE (root().getChildFile ("User/Fresh.qmp").existsAsFile());
     EXPECT_FALSE (trashFiles().exists());
     EXPECT_TRUE (pumpMessagesUntil ([&] { return library.isScanComplete(); }));
+}
+
+TEST_F (PresetArchivesTest, ArchivesClosedWhileTheirWorkerRunsLeaveNothingBehindAndSayNothing)
+{
+    std::vector<RawEntry> entries;
+
+    for (int i = 0; i < 2000; ++i)
+        entries.push_back (storedPreset ("Big/Preset " + juce::String (i) + ".qmp"));
+
+    const auto archive = writeArchive ("Big.zip", rawZip (entries));
+    const auto before = contentOf (presetTreeRoot());
+    bool told = false;
+
+    // Whether the worker is stopped midway or has just finished, what it wrote goes.
+    {
+        vortel::PresetArchives closing { library, owner };
+        const vortel::ImportTarget target { "Big", root().getChildFile ("Big").getFullPathName(), "Big" };
+        closing.installPresetArchive (archive, target, false, [&] (const vortel::ImportOutcome&) { told = true; });
+        juce::Thread::sleep (50);
+    }
+
+    {
+        vortel::PresetArchives closing { library, owner };
+        closing.prepareExport ("User", [&] (const vortel::ExportOutcome&) { told = true; });
+    }
+
+    pumpMessagesFor (300.0);
+    EXPECT_FALSE (told);
+    EXPECT_EQ (contentOf (presetTreeRoot()), before);
+    EXPECT_FALSE (holdsTemporaryFolders (root()));
+    EXPECT_TRUE (juce::RangedDirectoryIterator (tempFolder(), false, "*", juce::File::findFilesAndDirectories) == juce::RangedDirectoryIterator());
+}
+
+TEST_F (PresetArchivesTest, Zip64ArchivesImportWhereTheClassicFieldsHoldAndAreRefusedClearlyWhereTheyDont)
+{
+    const std::vector<RawEntry> entries { storedPreset ("Wide/Kit.qmp", presetText ("kit")), storedPreset ("Wide/Drums/Tom.qmp", presetText ("tom")) };
+
+    struct Case { const char* description; bool sizesInExtraFields, endRecordOnly; const char* message; };
+
+    const Case refused[] = {
+        { "sizes only in the zip64 extra fields", true, false, "Preset archive contains no importable presets" },
+        { "count and offset only in the zip64 end record", true, true, "Preset archive is empty or invalid" },
+        { "classic entries behind a zip64 end record only", false, true, "Preset archive is empty or invalid" },
+    };
+
+    for (const auto& c : refused)
+    {
+        const auto archive = writeArchive ("Wide.zip", zip64 (entries, c.sizesInExtraFields, c.endRecordOnly));
+        const auto before = contentOf (presetTreeRoot());
+
+        const auto outcome = import (archive, 1);
+        ASSERT_TRUE (outcome.has_value()) << c.description;
+        EXPECT_EQ (outcome->result.getErrorMessage(), c.message) << c.description;
+        EXPECT_EQ (contentOf (presetTreeRoot()), before) << c.description;
+        EXPECT_FALSE (holdsTemporaryFolders (root())) << c.description;
+    }
+
+    // The 64-bit end records beside classic ones that still hold: the presets come in as they were.
+    const auto outcome = import (writeArchive ("Wide.zip", zip64 (entries, false, false)));
+    ASSERT_TRUE (outcome.has_value());
+    ASSERT_TRUE (outcome->result.wasOk()) << outcome->result.getErrorMessage();
+    EXPECT_EQ (outcome->numImported, 2);
+    EXPECT_EQ (root().getChildFile ("Wide/Kit.qmp").loadFileAsString(), presetText ("kit"));
+    EXPECT_EQ (root().getChildFile ("Wide/Drums/Tom.qmp").loadFileAsString(), presetText ("tom"));
+}
+
+namespace
+{
+    // A tmpfs of 256 KiB mounted over a folder for the life of the object, when this process may
+    // mount one; the folder is made empty first.
+    struct SmallTmpfs
+    {
+        explicit SmallTmpfs (const juce::File& where) : folder (where)
+        {
+            folder.deleteRecursively();
+            folder.createDirectory();
+            mounted = ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=256k") == 0;
+            reason = mounted ? juce::String() : "a tmpfs cannot be mounted here: " + juce::String (strerror (errno));
+        }
+
+        ~SmallTmpfs()
+        {
+            if (mounted)
+                ::umount2 (folder.getFullPathName().toRawUTF8(), MNT_DETACH);
+        }
+
+        const juce::File folder;
+        bool mounted = false;
+        juce::String reason;
+    };
+
+    // A preset of about 8 kB that compresses little: random digits in an attribute.
+    juce::String widePresetText (int seed)
+    {
+        juce::Random random (seed);
+        juce::String noise;
+
+        for (int i = 0; i < 8000; ++i)
+            noise << juce::String::charToString ((juce::juce_wchar) ('0' + random.nextInt (10)));
+
+        return "<Tamborell_SETTINGS Name=\"" + juce::String (seed) + "\" Noise=\"" + noise + "\"/>";
+    }
+}
+
+TEST_F (PresetArchivesTest, AFullSmallFileSystemEndsImportAndExportWithAMessageAndLeavesTheTreeAsItWas)
+{
+    const SmallTmpfs presets (presetTreeRoot().getChildFile ("Small"));
+
+    if (! presets.mounted)
+        GTEST_SKIP() << presets.reason;
+
+    // A bank on the small file system, and archives that can't fit beside it.
+    const auto user = presets.folder.getChildFile ("User");
+    ASSERT_TRUE (user.createDirectory());
+    ASSERT_TRUE (user.getChildFile ("Kit.qmp").replaceWithText (presetText ("kit")));
+    library.setDefaultLocation (presets.folder.getFullPathName());
+    ASSERT_TRUE (scanToEnd (library));
+
+    std::vector<RawEntry> big, bigUser;
+
+    for (int i = 0; i < 60; ++i)
+    {
+        big.push_back (storedPreset ("Big/" + juce::String (i) + ".qmp", widePresetText (i)));
+        bigUser.push_back (storedPreset ("User/" + juce::String (i) + ".qmp", widePresetText (i)));
+    }
+
+    const auto before = contentOf (presets.folder);
+
+    for (const auto& [name, entries] : { std::pair { "Big.zip", big }, std::pair { "User.zip", bigUser } })
+    {
+        const auto outcome = import (writeArchive (name, rawZip (entries)), 1);
+        ASSERT_TRUE (outcome.has_value()) << name;
+        EXPECT_EQ (outcome->result.getErrorMessage(), "Could not finish imported preset") << name;
+        EXPECT_EQ (contentOf (presets.folder), before) << name;
+        EXPECT_FALSE (holdsTemporaryFolders (presets.folder)) << name;
+    }
+
+    EXPECT_EQ (boxes.boxes.size(), (size_t) 1); // the question before replacing User, answered OK
+
+    // An export whose archive can't be written into a full Temp folder, and one that can't be
+    // put on the full file system: a message each, and no part of an archive left anywhere.
+    const auto wide = root().getChildFile ("Wide");
+    ASSERT_TRUE (wide.createDirectory());
+
+    for (int i = 0; i < 120; ++i)
+        ASSERT_TRUE (wide.getChildFile (juce::String (i) + ".qmp").replaceWithText (widePresetText (i)));
+
+    library.setDefaultLocation (root().getFullPathName());
+    ASSERT_TRUE (scanToEnd (library));
+
+    {
+        tempFolder().createDirectory();
+        const SmallTmpfs temp (tempFolder());
+        ASSERT_TRUE (temp.mounted);
+        const auto refused = prepare ("Wide");
+        EXPECT_EQ (refused.result.getErrorMessage(), "Could not finish preset archive");
+        EXPECT_TRUE (juce::RangedDirectoryIterator (tempFolder(), false, "*", juce::File::findFilesAndDirectories) == juce::RangedDirectoryIterator());
+    }
+
+    const auto prepared = prepare ("Wide");
+    ASSERT_TRUE (prepared.result.wasOk()) << prepared.result.getErrorMessage();
+    const auto presetsBefore = contentOf (presets.folder);
+    const auto exported = finish (prepared, presets.folder);
+    ASSERT_TRUE (exported.has_value());
+    EXPECT_EQ (exported->result.getErrorMessage(), "Could not write preset archive");
+    EXPECT_EQ (contentOf (presets.folder), presetsBefore);
+    EXPECT_FALSE (holdsTemporaryFolders (presets.folder));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! prepared.prepared.exists(); }, 5000.0));
 }

@@ -469,18 +469,21 @@ TEST_F (PresetBrowserActionsTest, ExportAndImportGoThroughTheFileChooser)
     exports.deleteRecursively();
     ASSERT_TRUE (exports.createDirectory());
 
+    // The archive is packed and unpacked on the archives' worker: each step is awaited.
+    const auto settled = [this] { return pumpMessagesUntil ([this] { return ! actions().archives.isBusy(); }, 30000.0); };
+
     // A cancelled export leaves nothing, not even the prepared archive.
     browser.lists.selectBank ("User");
     actions().exportPresets();
-    ASSERT_EQ (chooser->asked, 1);
-    EXPECT_FALSE (chooser->prepared.exists());
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return chooser->asked == 1; }, 30000.0));
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return ! chooser->prepared.exists(); }, 5000.0));
 
     chooser->answer = exports;
     actions().exportPresets();
-    const auto archive = exports.getChildFile (chooser->prepared.getFileName());
-    EXPECT_TRUE (archive.existsAsFile());
+    const auto archive = exports.getChildFile ("Tamborell User Presets.zip");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return chooser->asked == 2 && archive.existsAsFile() && ! actions().archives.isBusy(); }, 30000.0));
     EXPECT_TRUE (archive.hasFileExtension ("zip"));
-    EXPECT_FALSE (chooser->prepared.exists());
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return ! chooser->prepared.exists(); }, 5000.0));
     EXPECT_EQ (browser.statusLabel.getText(), "Exported 2 presets");
     EXPECT_TRUE (boxes.boxes.empty());
 
@@ -489,16 +492,18 @@ TEST_F (PresetBrowserActionsTest, ExportAndImportGoThroughTheFileChooser)
     const auto tree = snapshotOf (presetTreeRoot());
     chooser->answer = archive;
     actions().importPresets();
-    ASSERT_EQ (boxes.boxes.size(), 1u);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return boxes.boxes.size() == 1u; }, 30000.0));
     EXPECT_EQ (boxes.boxes[0].title(), "Overwrite Bank");
     boxes.answer (0, 0);
+    EXPECT_TRUE (settled());
     EXPECT_EQ (snapshotOf (presetTreeRoot()), tree);
 
     ASSERT_TRUE (user.getChildFile ("Kick.qmp").deleteFile());
     actions().importPresets();
-    ASSERT_EQ (boxes.boxes.size(), 2u);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return boxes.boxes.size() == 2u; }, 30000.0));
     boxes.answer (1, 1);
-    EXPECT_EQ (browser.statusLabel.getText(), "Imported 2 presets");
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return browser.statusLabel.getText() == "Imported 2 presets"; }, 30000.0))
+        << browser.statusLabel.getText();
     ASSERT_TRUE (waitForScan());
     EXPECT_TRUE (user.getChildFile ("Kick.qmp").existsAsFile());
     EXPECT_TRUE (user.getChildFile ("Drums/Snare.qmp").existsAsFile());
@@ -512,8 +517,31 @@ TEST_F (PresetBrowserActionsTest, ExportAndImportGoThroughTheFileChooser)
     boxes.boxes.clear();
     const auto imported = snapshotOf (presetTreeRoot());
     actions().importPresets();
-    ASSERT_EQ (boxes.boxes.size(), 1u);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return boxes.boxes.size() == 1u; }, 30000.0));
     EXPECT_EQ (boxes.boxes[0].title(), "Preset Browser");
     EXPECT_FALSE (boxes.boxes[0].message().isEmpty());
     EXPECT_EQ (snapshotOf (presetTreeRoot()), imported);
+}
+
+TEST_F (PresetBrowserActionsTest, WhileAnArchiveIsWorkedOnTheButtonsStartNoSecondOne)
+{
+    browser.lists.selectBank ("User");
+    actions().exportPresets();
+
+    // The worker has the job: both buttons are off, and a second start is refused with a message.
+    ASSERT_TRUE (actions().archives.isBusy());
+    EXPECT_FALSE (browser.importButton.isEnabled());
+    EXPECT_FALSE (browser.exportButton.isEnabled());
+    EXPECT_EQ (browser.statusLabel.getText(), "Exporting presets...");
+
+    actions().importPresets();
+    actions().exportPresets();
+    ASSERT_EQ (boxes.boxes.size(), 2u);
+    EXPECT_EQ (boxes.boxes[0].message(), vortel::archiveBusyMessage);
+    EXPECT_EQ (boxes.boxes[1].message(), vortel::archiveBusyMessage);
+
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return chooser->asked == 1 && ! actions().archives.isBusy(); }, 30000.0));
+    EXPECT_TRUE (browser.importButton.isEnabled());
+    EXPECT_TRUE (browser.exportButton.isEnabled());
+    EXPECT_EQ (chooser->asked, 1);
 }
