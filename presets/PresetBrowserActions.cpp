@@ -340,7 +340,7 @@ namespace vortel
                                 if (outcome.result.failed())
                                     a->showMessage (outcome.result.getErrorMessage());
                                 else
-                                    a->browser.showStatus (outcome.statusText);
+                                    a->browser.showOutcome (outcome.statusText);
                             }
                         });
                     });
@@ -404,7 +404,7 @@ namespace vortel
             if (outcome.notice.isNotEmpty())
                 self->showMessage (outcome.notice);
             else
-                self->browser.showStatus (outcome.statusText);
+                self->browser.showOutcome (outcome.statusText);
         });
     }
 

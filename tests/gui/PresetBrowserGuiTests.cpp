@@ -607,11 +607,13 @@ TEST (PresetBrowserGui, ABankExportedFromTheBrowserComesBackThroughImportAfterTh
     chooser.answer = archive;
     w.clickButton (w.browser().importButton);
     w.answerBox ("Overwrite Bank", "Bank \"User\" already exists. Replace it with the imported bank?", "OK", "overwrite-question");
-    // The status line says "Imported 3 presets" until the rescan that follows reports its count.
     ASSERT_TRUE (GuiDriver::waitUntil ([&] { return conga.existsAsFile() && ! w.browser().getActions().archives.isBusy(); }, 20000))
         << w.browser().statusLabel.getText();
     ASSERT_TRUE (GuiDriver::waitUntil ([&] { return w.browser().library.isScanComplete(); }, 10000));
     GuiDriver::pump (300);
+
+    // The import's outcome outlasts the rescan that follows it; the next click gives the count back.
+    EXPECT_EQ (w.browser().statusLabel.getText(), "Imported 3 presets");
 
     EXPECT_EQ (w.browser().lists.selectedBank, "User");
     EXPECT_EQ (w.shownNames(), juce::StringArray ({ "Bongo", "Conga", "Daf" }));
@@ -619,6 +621,9 @@ TEST (PresetBrowserGui, ABankExportedFromTheBrowserComesBackThroughImportAfterTh
     EXPECT_TRUE (trashFiles().getChildFile (".vortel-User.backup/Bongo.qmp").existsAsFile());
     EXPECT_TRUE (w.browser().importButton.isEnabled() && w.browser().exportButton.isEnabled());
     w.driver.screenshot ("imported");
+
+    w.clickBank ("Live");
+    EXPECT_EQ (w.browser().statusLabel.getText(), juce::String (w.browser().library.getPresets().size()) + " presets");
 }
 
 TEST (PresetBrowserGui, DeletingAPresetAndABankAsksFirstAndMoveToCarriesAPresetIntoAnotherBank)
