@@ -850,7 +850,8 @@ namespace vortel
             return;
         }
 
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&browser)
+        // The menu drops from the button that opened it, as the other menus open at their control.
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&browser.assignCategoryButton)
                                                       .withMinimumWidth (150)
                                                       .withStandardItemHeight (24),
                             [weak = juce::WeakReference<PresetBrowserActions> (this), path] (int result)

@@ -644,14 +644,23 @@ TEST (PresetBrowserGui, DeletingAPresetAndABankAsksFirstAndMoveToCarriesAPresetI
     juce::Component* menu = nullptr;
     ASSERT_TRUE (GuiDriver::waitUntil ([&]
     {
-        for (auto* child : w.window().getChildren())
-            if (child->getName() == "menu" && child->isVisible())
-                menu = child;
+        for (auto* parent : { static_cast<juce::Component*> (&w.window()), static_cast<juce::Component*> (&w.browser()) })
+            for (auto* child : parent->getChildren())
+                if (child->getName() == "menu" && child->isVisible())
+                    menu = child;
 
         return menu != nullptr;
     }));
     GuiDriver::pump (300);
     w.driver.screenshot ("move-to-menu");
+
+    // The menu drops from the button that opened it: its top on the button's bottom edge, and
+    // the button within its width.
+    const auto button = w.browser().assignCategoryButton.getScreenBounds();
+    const auto menuArea = menu->getScreenBounds();
+    EXPECT_NEAR (menuArea.getY(), button.getBottom(), 3) << menuArea.toString() << " under " << button.toString();
+    EXPECT_LE (menuArea.getX(), button.getX()) << menuArea.toString() << " under " << button.toString();
+    EXPECT_GE (menuArea.getRight(), button.getRight()) << menuArea.toString() << " under " << button.toString();
 
     const auto& targets = w.browser().getActions().moveTargets;
     int live = -1;
