@@ -77,6 +77,18 @@ namespace vortel
         PresetBrowser& browser;
     };
 
+    /** A press anywhere in the browser, on a child or not, means the user has moved on from an outcome. */
+    class PresetBrowser::OutcomeRelease : public juce::MouseListener
+    {
+    public:
+        explicit OutcomeRelease (PresetBrowser& b) : browser (b) {}
+
+        void mouseDown (const juce::MouseEvent&) override { browser.releaseOutcome(); }
+
+    private:
+        PresetBrowser& browser;
+    };
+
     //==============================================================================
     PresetBrowser::PresetBrowser()
         : darkModeButton ("Dark Mode", PresetBrowserIconButton::darkModeIcon, "Toggle preset browser dark mode"),
@@ -161,6 +173,9 @@ namespace vortel
 
         library.onListsChanged = [this] { refreshLists(); };
 
+        outcomeRelease = std::make_unique<OutcomeRelease> (*this);
+        addMouseListener (outcomeRelease.get(), true);
+
         actions = std::make_unique<PresetBrowserActions> (*this);
 
         applyColourScheme();
@@ -169,6 +184,7 @@ namespace vortel
     PresetBrowser::~PresetBrowser()
     {
         actions.reset();
+        removeMouseListener (outcomeRelease.get());
         searchEditor.removeListener (this);
         library.onListsChanged = nullptr;
         library.onScanStarting = nullptr;
@@ -334,13 +350,29 @@ namespace vortel
         else
             presetList.deselectAllRows();
 
-        statusLabel.setText (library.getStatusText(), juce::dontSendNotification);
+        statusLabel.setText (heldOutcome.isNotEmpty() ? heldOutcome : library.getStatusText(), juce::dontSendNotification);
         repaint();
     }
 
     void PresetBrowser::showStatus (const juce::String& text)
     {
+        heldOutcome.clear();
         statusLabel.setText (text, juce::dontSendNotification);
+    }
+
+    void PresetBrowser::showOutcome (const juce::String& text)
+    {
+        heldOutcome = text;
+        statusLabel.setText (text, juce::dontSendNotification);
+    }
+
+    void PresetBrowser::releaseOutcome()
+    {
+        if (heldOutcome.isEmpty())
+            return;
+
+        heldOutcome.clear();
+        statusLabel.setText (library.getStatusText(), juce::dontSendNotification);
     }
 
     void PresetBrowser::bankClicked (int row)
@@ -410,6 +442,7 @@ namespace vortel
         if (&editor != &searchEditor)
             return;
 
+        releaseOutcome();
         lists.searchText = editor.getText();
         refreshLists();
     }
@@ -422,6 +455,8 @@ namespace vortel
 
     bool PresetBrowser::keyPressed (const juce::KeyPress& key)
     {
+        releaseOutcome();
+
         if (key == juce::KeyPress::escapeKey)
         {
             actions->endCellEdit (true);

@@ -40,6 +40,11 @@ namespace vortel
         /** Shows a text in the status line of the title bar. */
         void showStatus (const juce::String& text);
 
+        /** Shows what came of something the user asked for (an import, an export) and keeps it on
+            the status line, whatever a rescan counts meanwhile, until the user clicks or types in
+            the browser again. */
+        void showOutcome (const juce::String& text);
+
         juce::Rectangle<int> getPanelBounds() const noexcept { return panelBounds; }
         bool isDarkMode() const noexcept { return darkMode; }
         const PresetBrowserColours& getColours() const noexcept { return colours; }
@@ -87,8 +92,12 @@ namespace vortel
     private:
         class RowListModel;
         class PresetListModel;
+        class OutcomeRelease;
 
         void toggleDarkMode();
+
+        /** The user has moved on: the status line follows the library again. */
+        void releaseOutcome();
         void styleHeaderLabel (juce::Label&, const juce::String& text);
         void addIconButton (PresetBrowserIconButton&, std::function<void()>& action);
 
@@ -122,6 +131,9 @@ namespace vortel
         int resizeColumn = -1, resizeStartX = 0, resizeStartWidth = 0, resizeStartNextWidth = 0;
 
         std::function<void()> onPresetChosen;
+
+        juce::String heldOutcome;
+        std::unique_ptr<OutcomeRelease> outcomeRelease;
 
         std::unique_ptr<PresetBrowserActions> actions;
 

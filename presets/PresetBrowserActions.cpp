@@ -340,7 +340,7 @@ namespace vortel
                                 if (outcome.result.failed())
                                     a->showMessage (outcome.result.getErrorMessage());
                                 else
-                                    a->browser.showStatus (outcome.statusText);
+                                    a->browser.showOutcome (outcome.statusText);
                             }
                         });
                     });
@@ -404,7 +404,7 @@ namespace vortel
             if (outcome.notice.isNotEmpty())
                 self->showMessage (outcome.notice);
             else
-                self->browser.showStatus (outcome.statusText);
+                self->browser.showOutcome (outcome.statusText);
         });
     }
 
@@ -850,7 +850,8 @@ namespace vortel
             return;
         }
 
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&browser)
+        // The menu drops from the button that opened it, as the other menus open at their control.
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&browser.assignCategoryButton)
                                                       .withMinimumWidth (150)
                                                       .withStandardItemHeight (24),
                             [weak = juce::WeakReference<PresetBrowserActions> (this), path] (int result)

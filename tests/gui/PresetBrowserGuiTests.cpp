@@ -607,11 +607,13 @@ TEST (PresetBrowserGui, ABankExportedFromTheBrowserComesBackThroughImportAfterTh
     chooser.answer = archive;
     w.clickButton (w.browser().importButton);
     w.answerBox ("Overwrite Bank", "Bank \"User\" already exists. Replace it with the imported bank?", "OK", "overwrite-question");
-    // The status line says "Imported 3 presets" until the rescan that follows reports its count.
     ASSERT_TRUE (GuiDriver::waitUntil ([&] { return conga.existsAsFile() && ! w.browser().getActions().archives.isBusy(); }, 20000))
         << w.browser().statusLabel.getText();
     ASSERT_TRUE (GuiDriver::waitUntil ([&] { return w.browser().library.isScanComplete(); }, 10000));
     GuiDriver::pump (300);
+
+    // The import's outcome outlasts the rescan that follows it; the next click gives the count back.
+    EXPECT_EQ (w.browser().statusLabel.getText(), "Imported 3 presets");
 
     EXPECT_EQ (w.browser().lists.selectedBank, "User");
     EXPECT_EQ (w.shownNames(), juce::StringArray ({ "Bongo", "Conga", "Daf" }));
@@ -619,6 +621,9 @@ TEST (PresetBrowserGui, ABankExportedFromTheBrowserComesBackThroughImportAfterTh
     EXPECT_TRUE (trashFiles().getChildFile (".vortel-User.backup/Bongo.qmp").existsAsFile());
     EXPECT_TRUE (w.browser().importButton.isEnabled() && w.browser().exportButton.isEnabled());
     w.driver.screenshot ("imported");
+
+    w.clickBank ("Live");
+    EXPECT_EQ (w.browser().statusLabel.getText(), juce::String (w.browser().library.getPresets().size()) + " presets");
 }
 
 TEST (PresetBrowserGui, DeletingAPresetAndABankAsksFirstAndMoveToCarriesAPresetIntoAnotherBank)
@@ -639,14 +644,23 @@ TEST (PresetBrowserGui, DeletingAPresetAndABankAsksFirstAndMoveToCarriesAPresetI
     juce::Component* menu = nullptr;
     ASSERT_TRUE (GuiDriver::waitUntil ([&]
     {
-        for (auto* child : w.window().getChildren())
-            if (child->getName() == "menu" && child->isVisible())
-                menu = child;
+        for (auto* parent : { static_cast<juce::Component*> (&w.window()), static_cast<juce::Component*> (&w.browser()) })
+            for (auto* child : parent->getChildren())
+                if (child->getName() == "menu" && child->isVisible())
+                    menu = child;
 
         return menu != nullptr;
     }));
     GuiDriver::pump (300);
     w.driver.screenshot ("move-to-menu");
+
+    // The menu drops from the button that opened it: its top on the button's bottom edge, and
+    // the button within its width.
+    const auto button = w.browser().assignCategoryButton.getScreenBounds();
+    const auto menuArea = menu->getScreenBounds();
+    EXPECT_NEAR (menuArea.getY(), button.getBottom(), 3) << menuArea.toString() << " under " << button.toString();
+    EXPECT_LE (menuArea.getX(), button.getX()) << menuArea.toString() << " under " << button.toString();
+    EXPECT_GE (menuArea.getRight(), button.getRight()) << menuArea.toString() << " under " << button.toString();
 
     const auto& targets = w.browser().getActions().moveTargets;
     int live = -1;
