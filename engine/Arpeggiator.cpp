@@ -90,7 +90,11 @@ void Arpeggiator::renderMidi (juce::MidiBuffer& midi, int firstSample, int numSa
     if (! running)
         return;
 
-    for (int t = firstSample; t < firstSample + numSamples; ++t)
+    // The clock moves one sample at a time, but only a few samples of a block start a step or
+    // make its note-offs due: the samples between two of them are passed in one go.
+    const auto end = firstSample + numSamples;
+
+    for (int t = firstSample; t < end;)
     {
         if (newStep)
         {
@@ -114,31 +118,82 @@ void Arpeggiator::renderMidi (juce::MidiBuffer& midi, int firstSample, int numSa
         }
         else if (gate == noteOffsDue)
         {
-            sendNoteOffs (midi, t);
+            sendNoteOffs (midi, t); // once: later samples of the step find no note held
+        }
+
+        // A step whose start falls on a sample begins on that sample, whatever the rounding.
+        const auto stepEnd = samplesPerStep - boundaryTolerance;
+        const auto halfStep = samplesPerStep * 0.5;
+        const auto nextThreshold = gate == notesOn ? juce::jmin (stepEnd, halfStep) : stepEnd;
+
+        // Samples whose phase surely stays below the next threshold, with a sample to spare for
+        // rounding, pass at once; the last few are counted one by one.
+        const auto remaining = end - t;
+        const auto surelyQuiet = std::ceil (nextThreshold - phase) - 2.0;
+        const auto passed = surelyQuiet > 0.0 ? (int) juce::jmin ((double) remaining, surelyQuiet) : 0;
+        advancePhase (passed);
+
+        auto samples = passed;
+
+        while (samples < remaining)
+        {
+            phase += 1.0;
+            ++samples;
+
+            if (phase >= stepEnd)
+            {
+                if (currentStep + 1 >= getNumSteps())
+                {
+                    currentStep = 0;
+                    redrawRandomRows();
+                }
+                else
+                {
+                    ++currentStep;
+                }
+
+                newStep = true;
+                phase -= samplesPerStep;
+                break;
+            }
+
+            if (gate == notesOn && phase >= halfStep)
+            {
+                gate = noteOffsDue;
+                break;
+            }
+        }
+
+        t += samples;
+    }
+}
+
+void Arpeggiator::advancePhase (int numSamples) noexcept
+{
+    // The same phase as that many additions of one sample each: within one power of two every
+    // addition is exact, so only those that cross into the next power of two are made singly,
+    // and they round as they always did.
+    while (numSamples > 0)
+    {
+        if (phase >= 1.0 && phase < 0x1p52)
+        {
+            int exponent = 0;
+            std::frexp (phase, &exponent);
+            const auto room = std::ldexp (1.0, exponent) - phase; // exact: phase is at least half of it
+            const auto exact = (int) juce::jmin ((double) numSamples, std::ceil (room) - 1.0);
+
+            if (exact > 0)
+            {
+                phase += (double) exact;
+                numSamples -= exact;
+            }
+
+            if (numSamples == 0)
+                break;
         }
 
         phase += 1.0;
-
-        // A step whose start falls on a sample begins on that sample, whatever the rounding.
-        if (phase >= samplesPerStep - boundaryTolerance)
-        {
-            if (currentStep + 1 >= getNumSteps())
-            {
-                currentStep = 0;
-                redrawRandomRows();
-            }
-            else
-            {
-                ++currentStep;
-            }
-
-            newStep = true;
-            phase -= samplesPerStep;
-        }
-        else if (gate == notesOn && phase >= samplesPerStep * 0.5)
-        {
-            gate = noteOffsDue;
-        }
+        --numSamples;
     }
 }
 

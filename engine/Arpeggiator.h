@@ -62,6 +62,7 @@ public:
 private:
     void redrawRandomRows() noexcept;
     void sendNoteOffs (juce::MidiBuffer& midi, int samplePosition) noexcept;
+    void advancePhase (int numSamples) noexcept;
     void timerCallback() override;
 
     double cachedTempo = 0.0, cachedSampleRate = 42.0, cachedStepLength = 42.0;

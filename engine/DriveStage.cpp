@@ -1,4 +1,6 @@
 #include "DriveStage.h"
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -7,6 +9,88 @@ namespace
     inline float positiveTanh (float y) noexcept
     {
         return 1.0f - 2.0f / (std::exp (2.0f * y) + 1.0f);
+    }
+
+    // Past this argument of the exponential, 1 - 2 / (e + 1) rounds to exactly 1 in float,
+    // so the shaped value no longer depends on the exponential's result.
+    constexpr float saturatedArgument = 20.0f;
+
+    /** exp (v) for v in [0, saturatedArgument], within about a float rounding step of
+        std::exp, in plain arithmetic the compiler can vectorise: v = k ln 2 + r with
+        |r| <= ln 2 / 2, a polynomial for exp (r), and 2^k put straight into the exponent. */
+    inline float exponentOfSmallPositive (float v) noexcept
+    {
+        constexpr float log2e = 1.44269504f;
+        constexpr float ln2High = 0.693359375f;     // few bits, so k * ln2High is exact
+        constexpr float ln2Low = -2.12194440e-4f;
+
+        const auto k = (std::int32_t) (v * log2e + 0.5f); // v >= 0: truncation rounds
+        const auto kf = (float) k;
+        const auto r = (v - kf * ln2High) - kf * ln2Low;
+
+        // exp (r) = 1 + r + r^2 p (r), p fitted to exp's relative error over |r| <= ln 2 / 2:
+        // at most 3e-9, far below a float step.
+        auto p = 1.381461114e-3f;
+        p = p * r + 8.368710036e-3f;
+        p = p * r + 4.166838741e-2f;
+        p = p * r + 1.666652069e-1f;
+        p = p * r + 4.999999345e-1f;
+        const auto expR = 1.0f + (r + r * r * p);
+
+        const auto bits = (std::uint32_t) (k + 127) << 23;
+        float twoToK;
+        std::memcpy (&twoToK, &bits, sizeof (twoToK));
+        return expR * twoToK;
+    }
+
+    /** The settled steepness over a stretch of one channel: the same float steps as
+        positiveTanh, with no branch, so the loop runs several samples at a time. */
+    void shapeStretch (float* samples, int numSamples, float a, float outputScale) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = samples[i];
+            auto v = 2.0f * (x * a);
+            v = v > 0.0f ? v : 0.0f;                 // also a NaN: its sample passes unchanged
+            v = v < saturatedArgument ? v : saturatedArgument;
+            const auto shaped = (1.0f - 2.0f / (exponentOfSmallPositive (v) + 1.0f)) * outputScale;
+            samples[i] = x > 0.0f ? shaped : x;
+        }
+    }
+
+    int countPositive (const float* samples, int numSamples) noexcept
+    {
+        int count = 0;
+
+        for (int i = 0; i < numSamples; ++i)
+            count += samples[i] > 0.0f ? 1 : 0;
+
+        return count;
+    }
+
+    /** A drum's waveform stays on one side of zero for many samples at a time, and silence is
+        exact zeros: only stretches with a positive sample are shaped. */
+    void shapeSettled (float* samples, int numSamples, float a, float outputScale) noexcept
+    {
+        constexpr int group = 32;
+        int stretchStart = -1;
+
+        for (int start = 0; start < numSamples; start += group)
+        {
+            const auto shaped = countPositive (samples + start, juce::jmin (group, numSamples - start)) > 0;
+
+            if (shaped && stretchStart < 0)
+                stretchStart = start;
+
+            if (! shaped && stretchStart >= 0)
+            {
+                shapeStretch (samples + stretchStart, start - stretchStart, a, outputScale);
+                stretchStart = -1;
+            }
+        }
+
+        if (stretchStart >= 0)
+            shapeStretch (samples + stretchStart, numSamples - stretchStart, a, outputScale);
     }
 }
 
@@ -36,6 +120,23 @@ void DriveStage::process (juce::AudioBuffer<float>& buffer, int numSamples) noex
     const auto numChannels = juce::jmin (2, buffer.getNumChannels());
     numSamples = juce::jmin (numSamples, buffer.getNumSamples());
 
+    if (amount.isSettled())
+    {
+        const auto a = amount.getTarget();
+
+        if (a <= 0.0f)
+            return;
+
+        if (a <= maximumAmount)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+                shapeSettled (buffer.getWritePointer (ch), numSamples, a, outputScale);
+
+            return;
+        }
+    }
+
+    // A gliding block (or a steepness no parameter gives) steps the ramp sample by sample.
     for (int i = 0; i < numSamples; ++i)
     {
         const auto a = amount.next();

@@ -482,30 +482,55 @@ void TamborellAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, con
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
-    for (int i = 0; i < numSamples; ++i)
+    // A settled gain or amount is the same number on every sample: those loops run several
+    // samples at a time.
+    if (masterGain.isSettled())
     {
-        const auto gain = masterGain.next();
-        left[i] *= gain;
-        right[i] *= gain;
+        const auto gain = masterGain.getTarget();
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] *= gain;
+            right[i] *= gain;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto gain = masterGain.next();
+            left[i] *= gain;
+            right[i] *= gain;
+        }
     }
 
     drive.process (buffer, numSamples);
 
     // The reverb is a send: the driven signal passes at full level, the plate's output is added
-    // at the Reverb amount squared.
-    for (int ch = 0; ch < 2; ++ch)
-        reverbBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
-
-    reverb.process (reverbBuffer, reverbBuffer, numSamples);
+    // at the Reverb amount squared. The plate reads the driven signal where it lies.
+    reverb.process (buffer, reverbBuffer, numSamples);
     reverbAmount.setTarget (reverbAmountTarget.load (std::memory_order_relaxed));
     const auto* wetLeft = reverbBuffer.getReadPointer (0);
     const auto* wetRight = reverbBuffer.getReadPointer (1);
 
-    for (int i = 0; i < numSamples; ++i)
+    if (reverbAmount.isSettled())
     {
-        const auto amount = reverbAmount.next();
-        left[i] += amount * wetLeft[i];
-        right[i] += amount * wetRight[i];
+        const auto amount = reverbAmount.getTarget();
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] += amount * wetLeft[i];
+            right[i] += amount * wetRight[i];
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto amount = reverbAmount.next();
+            left[i] += amount * wetLeft[i];
+            right[i] += amount * wetRight[i];
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // Drive and the reverb send, against numbers worked out from their formulas.
 #include "engine/TamborellAudioProcessor.h"
 #include <gtest/gtest.h>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -55,6 +57,45 @@ TEST (DriveTest, ZeroDriveIsTransparentAndChangesGlide)
     drive->process (buffer, 441);
     EXPECT_NEAR (buffer.getSample (0, 219), 0.6f * std::tanh (0.01f * 24.0f * 220.0f / 441.0f), 1e-4f);
     EXPECT_NEAR (buffer.getSample (0, 440), 0.6f * std::tanh (0.24f), 1e-6f);
+}
+
+TEST (DriveTest, ASettledDriveShapesEverySampleAsTheFormulaDoes)
+{
+    // A settled steepness is shaped many samples at a time, and stretches with nothing above zero
+    // are passed over: every sample, wherever it falls in the block, still gets the formula's value.
+    std::vector<float> inputs;
+
+    for (int i = 0; i < 1001; ++i)
+        inputs.push_back (-2.0f + 4.0f * (float) i / 1000.0f);
+
+    for (const auto x : { 0.0f, -0.0f, 1.0e-30f, 1.0e-40f, 1.0e30f, std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() })
+        inputs.push_back (x);
+
+    inputs.insert (inputs.end(), 70, -0.25f); // a long negative stretch with one positive sample in it
+    inputs[inputs.size() - 33] = 0.125f;
+
+    for (const auto value : { 0.1f, 0.5f, 1.0f })
+    {
+        auto drive = settledDrive (value);
+        const auto a = 24.0f * value * value;
+        juce::AudioBuffer<float> buffer (1, (int) inputs.size());
+        std::copy (inputs.begin(), inputs.end(), buffer.getWritePointer (0));
+        drive->process (buffer, buffer.getNumSamples());
+
+        for (size_t i = 0; i < inputs.size(); ++i)
+        {
+            const auto x = inputs[i], actual = buffer.getSample (0, (int) i);
+            const auto expected = x > 0.0f ? 0.6f * (1.0f - 2.0f / (std::exp (2.0f * (x * a)) + 1.0f)) : x;
+
+            if (std::isnan (x))
+                EXPECT_TRUE (std::isnan (actual)) << i;
+            else if (! std::isfinite (expected))
+                EXPECT_EQ (actual, expected) << i;
+            else
+                EXPECT_NEAR (actual, expected, 1.2e-7f) << "drive " << value << ", sample " << i << " of " << x;
+        }
+    }
 }
 
 TEST (DriveTest, MonoBufferIsProcessed)

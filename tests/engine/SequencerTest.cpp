@@ -359,3 +359,142 @@ TEST_F (SequencerTest, NoteOffsBeyondTheBlockAreKept)
 
     EXPECT_FALSE (p.sequencerPlaying);
 }
+
+namespace
+{
+    // The clock as it once ran, a sample at a time, over the same grid and notes: what the
+    // sequencer's jumps from event to event must reproduce sample for sample.
+    struct SampleBySampleClock
+    {
+        explicit SampleBySampleClock (const Arpeggiator& a) : arp (a) {}
+
+        void takeStateOf (const Arpeggiator& a)
+        {
+            phase = a.phase;
+            step = a.currentStep;
+            gate = a.gate;
+            newStep = a.newStep;
+        }
+
+        std::vector<Note> render (int numSamples)
+        {
+            std::vector<Note> out;
+            const auto samplesPerStep = arp.getSamplesPerStep();
+
+            for (int t = 0; t < numSamples; ++t)
+            {
+                if (newStep)
+                {
+                    for (size_t row = 0; row < held.size(); ++row)
+                    {
+                        if (arp.grid[row][(size_t) step] && juce::isPositiveAndBelow ((int) arp.notes[row], 128))
+                        {
+                            heldNote[row] = arp.notes[row];
+                            held[row] = true;
+                            out.push_back ({ t, heldNote[row], true });
+                        }
+                    }
+
+                    newStep = false;
+                    gate = Arpeggiator::notesOn;
+                }
+                else if (gate == Arpeggiator::noteOffsDue)
+                {
+                    for (size_t row = 0; row < held.size(); ++row)
+                        if (std::exchange (held[row], false))
+                            out.push_back ({ t, heldNote[row], false });
+                }
+
+                phase += 1.0;
+
+                if (phase >= samplesPerStep - 1.0e-6)
+                {
+                    step = step + 1 >= arp.getNumSteps() ? 0 : step + 1;
+                    newStep = true;
+                    phase -= samplesPerStep;
+                }
+                else if (gate == Arpeggiator::notesOn && phase >= samplesPerStep * 0.5)
+                {
+                    gate = Arpeggiator::noteOffsDue;
+                }
+            }
+
+            return out;
+        }
+
+        const Arpeggiator& arp;
+        double phase = 0.0;
+        int step = 0, gate = Arpeggiator::idle;
+        bool newStep = false;
+        std::array<bool, tamborell::numInstruments> held {};
+        std::array<int, tamborell::numInstruments> heldNote {};
+    };
+}
+
+TEST (SequencerClockTest, NotesLandOnTheSamplesASampleBySampleClockGives)
+{
+    // Step lengths that are no whole number of samples (the phase's rounding then matters),
+    // blocks of odd lengths and of one sample, steps ending on a block's edge, tempo and step
+    // count changed between blocks, and a host that jumps and loops.
+    const struct { double bpm, stepLength, sampleRate; bool followsHost; } cases[] = {
+        { 130.0, 0.125, 44100.0, false },       { 97.3, 1.0 / 48.0, 96000.0, false },
+        { 120.0, 0.0625, 44100.0, false },      { 133.7, 1.0 / 12.0, 48000.0, true },
+        { 1000.0, 1.0 / 48.0, 22050.0, false }, { 61.0, 0.75, 44100.0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        Arpeggiator arp;
+        juce::Random random (7);
+
+        for (size_t row = 0; row < arp.grid.size(); ++row)
+            for (size_t step = 0; step < arp.grid[row].size(); ++step)
+                arp.grid[row][step] = random.nextInt (3) == 0;
+
+        arp.setTiming (c.bpm, c.stepLength, c.sampleRate);
+        arp.reset();
+        arp.running = true;
+
+        SampleBySampleClock clock (arp);
+        clock.takeStateOf (arp);
+        double position = 0.0, bpm = c.bpm;
+        int elapsed = 0;
+
+        for (int block = 0; block < 3000; ++block)
+        {
+            const auto length = block % 50 == 7 ? 1 : (block % 3 == 0 ? 256 : 1 + random.nextInt (700));
+
+            if (block % 400 == 399)
+            {
+                bpm *= 1.0 + 0.1 * (random.nextDouble() - 0.5);
+                arp.setTiming (bpm, c.stepLength, c.sampleRate);
+                arp.setNumSteps (1 + random.nextInt (tamborell::numSteps));
+            }
+
+            if (c.followsHost)
+            {
+                if (block % 500 == 250)
+                    position = random.nextDouble() * 8.0; // a jump, or a loop back
+
+                arp.syncToPosition (position);
+                clock.takeStateOf (arp);
+            }
+
+            juce::MidiBuffer midi;
+            arp.renderMidi (midi, 0, length);
+            const auto expected = clock.render (length);
+
+            std::vector<Note> actual;
+            for (const auto m : midi)
+                actual.push_back ({ m.samplePosition, m.data[1], (m.data[0] & 0xf0) == 0x90 });
+
+            ASSERT_EQ (actual, expected) << c.bpm << " BPM, block " << block << " at sample " << elapsed;
+            ASSERT_EQ (arp.phase, clock.phase) << c.bpm << " BPM, block " << block;
+            ASSERT_EQ (arp.currentStep.load(), clock.step);
+            ASSERT_EQ (arp.gate, clock.gate);
+
+            elapsed += length;
+            position += length * bpm / (60.0 * c.sampleRate);
+        }
+    }
+}
