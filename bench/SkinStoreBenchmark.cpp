@@ -66,6 +66,7 @@ static void skinRebuild (benchmark::State& state)
 {
     const auto before = residentBytes();
     SharedData store;
+    store.getImages(); // decoded as when the first window opens; until then a request only keeps its values
     float brightness = 0.25f;
 
     for (auto _ : state)
@@ -86,6 +87,7 @@ static void skinRebuildOverDecode (benchmark::State& state)
     using Clock = std::chrono::steady_clock;
 
     SharedData store;
+    store.getImages();
     float brightness = 0.25f;
     Clock::duration decodeTime {}, rebuildTime {};
 

@@ -64,7 +64,7 @@ TamborellAudioProcessor::TamborellAudioProcessor()
     reverbAmount.reset (sampleRate);
 
     createSynths();
-    createSampleReaders();
+    shareRecordings();
 
     for (size_t i = 0; i < (size_t) tamborell::numInstruments; ++i)
     {
@@ -136,20 +136,10 @@ void TamborellAudioProcessor::createSynths()
     }
 }
 
-void TamborellAudioProcessor::createSampleReaders()
+void TamborellAudioProcessor::shareRecordings()
 {
     suspendProcessing (true);
-
-    for (int instrument = 0; instrument < tamborell::numInstruments; ++instrument)
-    {
-        for (int slot = 0; slot < QuillmereVortel::ClapSynth::numSlots; ++slot)
-        {
-            const auto sample = tamborell::embeddedSample (instrument, slot);
-            auto stream = std::make_unique<juce::MemoryInputStream> (sample.data, (size_t) sample.size, false);
-            sampleReaders[(size_t) instrument][(size_t) slot].reset (wavFormat.createReaderFor (stream.release(), true));
-        }
-    }
-
+    recordings = tamborell::SharedRecordings::getInstance();
     createSounds();
 }
 
@@ -158,9 +148,21 @@ void TamborellAudioProcessor::createSounds()
     const juce::ScopedLock lock (getCallbackLock());
     suspendProcessing (true);
 
-    for (auto& synth : synths)
-        if (synth != nullptr)
+    // New sounds answer to the note their instrument answered to, not to the sounds' default.
+    std::array<int, tamborell::numInstruments> notes {};
+
+    for (size_t i = 0; i < synths.size(); ++i)
+    {
+        notes[i] = 60;
+
+        if (auto& synth = synths[i]; synth != nullptr)
+        {
+            if (synth->getNumSounds() > 0)
+                notes[i] = static_cast<QuillmereVortel::ClapSound*> (synth->getSound (0).get())->getNote();
+
             synth->clearSounds();
+        }
+    }
 
     const auto allSynthsExist = std::all_of (synths.begin(), synths.end(), [] (auto& s) { return s != nullptr; });
 
@@ -170,15 +172,18 @@ void TamborellAudioProcessor::createSounds()
         {
             for (int instrument = 0; instrument < tamborell::numInstruments; ++instrument)
             {
-                auto& reader = sampleReaders[(size_t) instrument][(size_t) slot];
+                auto recording = recordings != nullptr ? recordings->get (instrument, slot) : nullptr;
 
-                if (reader == nullptr)
+                if (recording == nullptr)
                     continue;
 
                 const auto name = juce::String (tamborell::sampleStem (instrument)) + juce::String (slot);
-                synths[(size_t) instrument]->addSound (new QuillmereVortel::ClapSound (name, *reader, 10.0));
+                synths[(size_t) instrument]->addSound (new QuillmereVortel::ClapSound (name, std::move (recording)));
             }
         }
+
+        for (size_t i = 0; i < synths.size(); ++i)
+            synths[i]->setNote (notes[i]);
     }
 
     suspendProcessing (false);

@@ -13,6 +13,7 @@
 #include "ParameterText.h"
 #include "PlateReverb.h"
 #include "RealtimeAnnotations.h"
+#include "SharedRecordings.h"
 #include "VortelParameterBase.h"
 #include "VortelProcessor.h"
 #include "VortelSettings.h"
@@ -176,10 +177,11 @@ public:
     /** Six new synthesisers with two voices each, at the current sample rate. */
     void createSynths();
 
-    /** Readers over the sixty embedded recordings; then builds the sounds. */
-    void createSampleReaders();
+    /** Takes the process's decoded recordings (the first instance decodes them); then builds
+        the sounds. */
+    void shareRecordings();
 
-    /** Ten sounds per synthesiser from the readers, replaced with processing suspended. */
+    /** Ten sounds per synthesiser over the shared recordings, replaced with processing suspended. */
     void createSounds();
 
     /** Renders the unmuted instruments, master gain, drive and the reverb send into a
@@ -196,10 +198,8 @@ public:
 
     //==============================================================================
     std::array<VortelParameter*, numParameters> params {};
-    juce::WavAudioFormat wavFormat;
     std::array<std::unique_ptr<QuillmereVortel::ClapSynth>, tamborell::numInstruments> synths;
-    std::array<std::array<std::unique_ptr<juce::AudioFormatReader>, QuillmereVortel::ClapSynth::numSlots>,
-               tamborell::numInstruments> sampleReaders;
+    std::shared_ptr<const tamborell::SharedRecordings> recordings; // one copy for the whole process
 
     LinearRamp masterGain;
     std::atomic<double> tempo { 120.0 };

@@ -4,6 +4,7 @@
 
 #include <juce_events/juce_events.h>
 #include <functional>
+#include <limits>
 
 namespace juce
 {
@@ -36,10 +37,10 @@ namespace tamborell::test
         pumpMessagesUntil ([] { return false; }, milliseconds);
     }
 
-    /** Delivers only what is pending now. */
-    inline void deliverPendingMessages()
+    /** Delivers only what is pending now, at most `limit` messages, and never waits. */
+    inline void deliverPendingMessages (int limit = std::numeric_limits<int>::max())
     {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
+        for (int i = 0; i < limit && juce::dispatchNextMessageOnSystemQueue (true); ++i)
         {
         }
     }

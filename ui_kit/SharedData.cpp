@@ -193,8 +193,7 @@ std::shared_ptr<SharedData> SharedData::getInstance()
 }
 
 SharedData::SharedData()
-    : juce::Thread (juce::String (tamborell::identity::name) + "GraphicUpdate"),
-      current (build (0.0f, 0.0f, [] { return false; }))
+    : juce::Thread (juce::String (tamborell::identity::name) + "GraphicUpdate")
 {
 }
 
@@ -208,19 +207,68 @@ SharedData::~SharedData()
 }
 
 //==============================================================================
-std::shared_ptr<const SkinImages> SharedData::getImages() const
+std::shared_ptr<const SkinImages> SharedData::getImages()
 {
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (current != nullptr)
+            return current;
+    }
+
+    const juce::ScopedLock decoding (firstDecoding);
+    float brightness = 0.0f, contrast = 0.0f;
+    uint64_t generation = 0;
+
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (current != nullptr)
+            return current; // decoded by the caller this one waited for, or by a rebuild
+
+        brightness = requestedBrightness;
+        contrast = requestedContrast;
+        generation = requestedGeneration;
+    }
+
+    // A rebuild that published a newer set meanwhile wins; either way there is a set now.
+    publish (build (brightness, contrast, [] { return false; }), generation);
+
     const juce::ScopedLock sl (lock);
     return current;
 }
 
-juce::Image SharedData::getImage (int index) const
+juce::Image SharedData::getImage (int index)
 {
     if (! juce::isPositiveAndBelow (index, numImages))
         return {};
 
-    const juce::ScopedLock sl (lock);
-    return current->images[(size_t) index];
+    return getImages()->images[(size_t) index];
+}
+
+size_t SharedData::getDecodedBytes() const
+{
+    const auto images = [this]
+    {
+        const juce::ScopedLock sl (lock);
+        return current;
+    }();
+
+    if (images == nullptr)
+        return 0;
+
+    size_t bytes = 0;
+
+    for (const auto& image : images->images)
+    {
+        if (image.isValid())
+        {
+            const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+            bytes += (size_t) data.lineStride * (size_t) data.height;
+        }
+    }
+
+    return bytes;
 }
 
 void SharedData::requestRebuild (float brightness, float contrast, juce::Component* requester, std::function<void()> onDone)
@@ -242,6 +290,8 @@ void SharedData::requestRebuild (float brightness, float contrast, juce::Compone
 
 void SharedData::setBrightnessContrast (float brightness, float contrast)
 {
+    // Waits for a first decoding in progress, which may have read the values before these.
+    const juce::ScopedLock decoding (firstDecoding);
     uint64_t generation = 0;
 
     {
@@ -249,6 +299,9 @@ void SharedData::setBrightnessContrast (float brightness, float contrast)
         requestedBrightness = brightness;
         requestedContrast = contrast;
         generation = ++requestedGeneration;
+
+        if (current == nullptr)
+            return; // the first decoding, whenever a window asks, uses these values
     }
 
     publish (build (brightness, contrast, [] { return false; }), generation);
@@ -353,7 +406,8 @@ void SharedData::publish (std::shared_ptr<const SkinImages> images, uint64_t gen
     {
         const juce::ScopedLock sl (lock);
 
-        if (images == nullptr || generation <= publishedGeneration)
+        // The first set is taken whatever its generation; after that only a newer one.
+        if (images == nullptr || (current != nullptr && generation <= publishedGeneration))
             return;
 
         std::swap (current, images); // the old set is let go after the lock

@@ -1,5 +1,6 @@
-// The skin image store: the 36 pictures of the plug-in window, decoded once per process and shared
-// by every instance, and re-rendered with the user's brightness and contrast. Windows take a
+// The skin image store: the 36 pictures of the plug-in window, decoded once per process when a
+// window first asks for them and shared by every instance, and re-rendered with the user's
+// brightness and contrast. Windows take a
 // snapshot of the images; a rebuild renders a whole new set on the store's thread, with helper
 // threads sharing out the pictures, and swaps it in, so a reader never sees a half-rebuilt skin.
 // The audio thread never touches the store.
@@ -54,12 +55,12 @@ public:
         return firstInstrumentKnob + 3 * instrument + control;
     }
 
-    /** The store of this process, created (and its images decoded) on first use; it lives while
-        someone holds it, and a later call after the last owner let go makes a fresh one. */
+    /** The store of this process, created on first use; it lives while someone holds it, and a
+        later call after the last owner let go makes a fresh one. */
     static std::shared_ptr<SharedData> getInstance();
 
-    /** Decodes the embedded pictures at brightness and contrast 0, on the calling thread and the
-        helpers it starts, and returns once they are all in place. */
+    /** A store that has decoded nothing yet: an instance whose window never opens costs no
+        pixels. */
     SharedData();
 
     /** Stops a rebuild in progress within one image's work per thread; completions not yet
@@ -67,11 +68,18 @@ public:
     ~SharedData() override;
 
     //==============================================================================
-    /** The current skin. The snapshot stays valid and unchanged however long it is held. */
-    std::shared_ptr<const SkinImages> getImages() const;
+    /** The current skin. The snapshot stays valid and unchanged however long it is held. The
+        first call decodes the pictures, with the newest brightness and contrast asked for, on the
+        calling thread and the helpers it starts; a caller on another thread meanwhile waits. */
+    std::shared_ptr<const SkinImages> getImages();
 
-    /** One image of the current skin (a handle sharing its pixels). */
-    juce::Image getImage (int index) const;
+    /** One image of the current skin (a handle sharing its pixels); decodes the skin first if
+        nothing has asked for it yet. */
+    juce::Image getImage (int index);
+
+    /** The bytes of pixel data the current skin holds; 0 while nothing has been decoded. Decodes
+        nothing itself. */
+    size_t getDecodedBytes() const;
 
     /** Re-renders the skin on the store's thread and calls onDone on the message thread once
         images with these values, or newer ones, are in place. Requests made while a rebuild runs
@@ -82,7 +90,8 @@ public:
 
     /** Re-renders the skin on the calling thread (and the helpers it starts) and returns when
         the new images are in place (unless a newer request got there first). Completions that
-        requests made earlier are waiting for are delivered as for requestRebuild. */
+        requests made earlier are waiting for are delivered as for requestRebuild. While nothing
+        has been decoded it only keeps the values, with which the first decoding is made. */
     void setBrightnessContrast (float brightness, float contrast);
 
     //==============================================================================
@@ -123,7 +132,8 @@ private:
     bool isSuperseded (uint64_t generation) const;
 
     mutable juce::CriticalSection lock;
-    std::shared_ptr<const SkinImages> current;
+    juce::CriticalSection firstDecoding; // held for the whole of the first decoding
+    std::shared_ptr<const SkinImages> current; // nothing until the first decoding
     float requestedBrightness = 0.0f, requestedContrast = 0.0f;
     uint64_t requestedGeneration = 0, publishedGeneration = 0;
     std::vector<Waiter> waiters;

@@ -6,6 +6,7 @@
 // real hosts, it refuses a plug-in that registers a timer inside init.
 #include "HostedPlugin.h"
 #include "HostWindow.h"
+#include "../MessagePump.h"
 
 #include <clap/entry.h>
 #include <clap/ext/audio-ports.h>
@@ -419,6 +420,12 @@ namespace tamborell::testhost
             void idle() override
             {
                 runMainThreadWork();
+            }
+
+            void dispatchPending() override
+            {
+                runMainThreadWork();
+                test::deliverPendingMessages (maxMessagesPerStep);
             }
 
             //==============================================================================

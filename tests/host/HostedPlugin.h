@@ -52,6 +52,10 @@ namespace tamborell::testhost
         int x = 0, y = 0, width = 0, height = 0;
     };
 
+    /** The most messages one dispatchPending() delivers, so that a plug-in that keeps posting
+        cannot hold up the blocks. */
+    inline constexpr int maxMessagesPerStep = 64;
+
     class HostedPlugin
     {
     public:
@@ -100,6 +104,10 @@ namespace tamborell::testhost
 
         /** Gives the plug-in's main-thread work its turn: timers, callbacks, pending messages. */
         virtual void idle() = 0;
+
+        /** Gives only the main-thread work that is already due its turn, and returns without
+            waiting for more: a host's step between blocks that it renders faster than real time. */
+        virtual void dispatchPending() = 0;
 
         /** Opens the plug-in's editor in a borderless top-level window of the host's whose top-left
             corner is at the given screen position, as a DAW shows a plug-in window; false when

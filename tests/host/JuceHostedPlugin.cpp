@@ -1,6 +1,7 @@
 // VST3 and VST2 through JUCE's own plug-in hosting: the same code paths a JUCE-based DAW takes.
 #include "HostedPlugin.h"
 #include "HostWindow.h"
+#include "../MessagePump.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <pluginterfaces/vst2.x/aeffectx.h>
@@ -214,6 +215,11 @@ namespace tamborell::testhost
             void idle() override
             {
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            }
+
+            void dispatchPending() override
+            {
+                test::deliverPendingMessages (maxMessagesPerStep);
             }
 
             std::vector<uint8_t> getState() override

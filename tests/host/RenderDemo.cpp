@@ -52,6 +52,7 @@ int main (int argc, char** argv)
     constexpr double sampleRate = 44100.0;
     constexpr int blockSize = 256;
     plugin->prepare (sampleRate, blockSize);
+    plugin->idle(); // whatever the plug-in posted while it was set up
 
     // The parameters, found by name so that the tool follows the plug-in's own list.
     std::vector<tamborell::testhost::ParameterChange> changes;
@@ -88,7 +89,8 @@ int main (int argc, char** argv)
         for (int ch = 0; ch < numChannels; ++ch)
             song.copyFrom (ch, (int) start, block, ch, 0, count);
 
-        plugin->idle();
+        // Only what is due: the render runs at the machine's speed, not the audio clock's.
+        plugin->dispatchPending();
     }
 
     const juce::File outFile = juce::File::getCurrentWorkingDirectory().getChildFile (outPath);

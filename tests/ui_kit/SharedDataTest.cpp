@@ -256,6 +256,9 @@ TEST (SkinStore, ProcessorsShareTheStoreAndApplyTheSavedSkin)
         ASSERT_NE (first.sharedData, nullptr);
         EXPECT_EQ (first.sharedData, second.sharedData);
 
+        // Instances without a window decode no picture; the first window to ask gets the saved skin.
+        EXPECT_EQ (first.sharedData->getDecodedBytes(), 0u);
+
         const auto images = first.sharedData->getImages();
         EXPECT_EQ (images->brightness, 0.25f);
         EXPECT_EQ (images->contrast, -0.125f);
@@ -264,6 +267,29 @@ TEST (SkinStore, ProcessorsShareTheStoreAndApplyTheSavedSkin)
     }
 
     juce::File ("~/Documents/Quillmere").deleteRecursively();
+}
+
+TEST (SkinStore, TheFirstReadersDecodeOnceWithTheNewestValues)
+{
+    SharedData store;
+    store.setBrightnessContrast (0.25f, 0.0f);
+    EXPECT_EQ (store.getDecodedBytes(), 0u);
+
+    std::shared_ptr<const SkinImages> a, b;
+    std::thread first ([&] { a = store.getImages(); });
+    std::thread second ([&] { b = store.getImages(); });
+    first.join();
+    second.join();
+
+    ASSERT_NE (a, nullptr);
+    EXPECT_EQ (a, b);
+    EXPECT_EQ (a->brightness, 0.25f);
+    EXPECT_TRUE (samePixels (a->images[2], SharedData::applyBrightnessContrast (SharedData::decodeImage (2), 0.25f, 0.0f)));
+    EXPECT_GT (store.getDecodedBytes(), (size_t) 40'000'000); // the whole skin, 41 MB of pixels
+
+    // Once decoded, a request without a callback re-renders at once.
+    store.setBrightnessContrast (-0.25f, 0.0f);
+    EXPECT_EQ (store.getImages()->brightness, -0.25f);
 }
 
 TEST (SkinStore, RequestsMadeDuringARebuildCoalesceAndEveryRequesterIsCompleted)
