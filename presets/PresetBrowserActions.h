@@ -10,6 +10,7 @@
 #include "PresetArchives.h"
 #include "PresetBrowserMetadataEditor.h"
 #include "PresetFileChooser.h"
+#include "PresetFileIdentity.h"
 #include "PresetFileOperations.h"
 #include <functional>
 
@@ -111,6 +112,10 @@ namespace vortel
         void addMoveTarget (juce::PopupMenu& menu, const FolderTarget& target, const juce::String& text);
         void deleteFolderConfirmed (const FolderTarget& target, const juce::String& kind);
         void importChosen (const juce::File& archive, const juce::String& importRoot);
+
+        /** True when the preset still is the file its edit began on; otherwise the edit is
+            dropped, and when the user had changed something they are told. */
+        bool isStillTheEditedFile (const juce::String& path, const PresetFileIdentity& identity, bool userChangedSomething);
         void itemMoved (const juce::File& from, const juce::File& to);
 
         void textEditorReturnKeyPressed (juce::TextEditor&) override;
@@ -123,10 +128,12 @@ namespace vortel
         std::unique_ptr<RatingMouse> ratingMouse;
 
         juce::String ratingDragPath;
+        PresetFileIdentity ratingDragFile;
         int ratingDragValue = 0;
         bool ratingChanged = false;
 
-        juce::String editPath;
+        juce::String editPath, editOriginalText;
+        PresetFileIdentity editFile;
         int editColumn = -1;
 
         int newFolderMode = noNewFolder;
