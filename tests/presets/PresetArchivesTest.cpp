@@ -541,8 +541,11 @@ TEST_F (PresetArchivesTest, ReplacingABankAsksFirstAndCancelChangesNothing)
     EXPECT_FALSE (root().getChildFile ("User/Kit.qmp").exists());
     EXPECT_FALSE (holdsTemporaryFolders (root()));
 
-    // The old bank can be restored from the trash; only its favourite marks went with it.
-    EXPECT_TRUE (trashFiles().getChildFile (".vortel-User.backup/Drums/Kit2.qmp").existsAsFile());
+    // The old bank can be restored from the trash, as "User" where it was; only its favourite
+    // marks went with it.
+    EXPECT_TRUE (trashFiles().getChildFile ("User/Drums/Kit2.qmp").existsAsFile());
+    const auto info = trashFiles().getSiblingFile ("info").getChildFile ("User.trashinfo").loadFileAsString();
+    EXPECT_TRUE (info.contains ("\nPath=" + root().getChildFile ("User").getFullPathName() + "\n")) << info;
     EXPECT_EQ (library.getFavoriteKeys(), juce::StringArray ({ "Live/Drums/Kit.qmp" }));
 }
 
@@ -671,7 +674,15 @@ TEST_F (PresetArchivesTest, HostileArchivesInstallNothingOutsideTheirBank)
         { "bank with a control character", juce::String ("Bell") + juce::String::charToString (7) + ".zip", topLevel,
           "Preset archive names a bank that cannot be used" },
         { "bank \"All Presets\"", "X.zip", rawZip ({ storedPreset ("All Presets/Kit.qmp") }), "Bank \"All Presets\" already exists and cannot be overwritten" },
+        { "bank with a C1 control character", "C1.zip", rawZip ({ storedPreset (juce::String ("Next") + juce::String::charToString (0x85) + "/Kit.qmp") }),
+          "Preset archive names a bank that cannot be used" },
+        { "bank \"Factory\"", "F.zip", rawZip ({ storedPreset ("Factory/(Init).qmp"), storedPreset ("Factory/Kit.qmp") }), "Factory presets cannot be overwritten" },
+        { "bank \"factory\" from the file name", "factory.zip", topLevel, "Factory presets cannot be overwritten" },
     };
+
+    // The factory bank and its init preset are in place, so that a replacement would show.
+    writePresetFile ("Factory/(Init).qmp");
+    EXPECT_TRUE (scanToEnd (library));
 
     for (const auto& c : cases)
     {
@@ -696,6 +707,38 @@ TEST_F (PresetArchivesTest, HostileArchivesInstallNothingOutsideTheirBank)
     EXPECT_EQ (outcome->numImported, 1);
     EXPECT_EQ (root().getChildFile ("Mixed/Kit.qmp").loadFileAsString(), presetText ("x"));
     EXPECT_FALSE (escaped.exists());
+}
+
+TEST_F (PresetArchivesTest, EntriesWhoseFoldersOrNamesBreakTheNameRulesAreSkippedAndCounted)
+{
+    const auto c1 = juce::String::charToString (0x85);
+    const auto archive = writeArchive ("Cats.zip", rawZip ({ storedPreset ("Cats/.vortel-x.importing/Kit.qmp"),
+                                                            storedPreset ("Cats/   /Kit.qmp"),
+                                                            storedPreset ("Cats/.../Kit.qmp"),
+                                                            storedPreset ("Cats/Patterns/Kit.qmp"),
+                                                            storedPreset ("Cats/Favorites/Kit.qmp"),
+                                                            storedPreset ("Cats/Bell" + c1 + "/Kit.qmp"),
+                                                            storedPreset ("Cats/Drums/.vortel-Kit.qmp"),
+                                                            storedPreset ("Cats/Drums/ . .qmp"),
+                                                            storedPreset ("Cats/Drums/Tom" + c1 + ".qmp"),
+                                                            storedPreset ("Cats/Drums/Kit.qmp"),
+                                                            storedPreset ("Cats/Kit 1.2.qmp") }));
+    const auto outcome = import (archive);
+
+    ASSERT_TRUE (outcome.has_value());
+    ASSERT_TRUE (outcome->result.wasOk()) << outcome->result.getErrorMessage();
+    EXPECT_EQ (outcome->numImported, 2);
+    EXPECT_EQ (outcome->numSkipped, 9);
+    EXPECT_EQ (outcome->statusText, "Imported 2 presets, skipped 9");
+
+    juce::StringArray installed;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (root().getChildFile ("Cats"), true, "*", juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::no))
+        installed.add (entry.getFile().getRelativePathFrom (root().getChildFile ("Cats")));
+
+    installed.sort (false);
+    EXPECT_EQ (installed, juce::StringArray ({ "Drums", "Drums/Kit.qmp", "Kit 1.2.qmp" }));
 }
 
 TEST_F (PresetArchivesTest, AnArchiveThatIsNoRegularFileIsNotRead)
