@@ -6,6 +6,7 @@
 #include "platform/FreedesktopTrash.h"
 #include "platform/RenameWithoutReplacing.h"
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -146,6 +147,31 @@ namespace vortel
 
             const auto& fileName = relativeParts[relativeParts.size() - 1];
             return ! isUnusableName (fileName.dropLastCharacters ((int) std::strlen (presetFileExtension)));
+        }
+
+        // Whether the entry's file can be made in the staging folder: no name longer than the file
+        // system takes, and no file standing where one of its folders must go.
+        bool fitsInStaging (const juce::File& staging, const juce::StringArray& relativeParts, const juce::File& destination)
+        {
+            for (const auto& part : relativeParts)
+                if (part.getNumBytesAsUTF8() > NAME_MAX)
+                    return false;
+
+            if (destination.getFullPathName().getNumBytesAsUTF8() >= PATH_MAX)
+                return false;
+
+            auto folder = staging;
+
+            for (int i = 0; i < relativeParts.size() - 1; ++i)
+            {
+                folder = folder.getChildFile (relativeParts[i]);
+                struct stat info {};
+
+                if (lstat (folder.getFullPathName().toRawUTF8(), &info) == 0 && ! S_ISDIR (info.st_mode))
+                    return false;
+            }
+
+            return true;
         }
 
         // The import's one refusal by the bank's name alone: the factory bank, whose init preset
@@ -917,6 +943,12 @@ namespace vortel
 
             if (relative.isEmpty() || ! destination.isAChildOf (staging) || exists (destination))
                 continue;
+
+            if (! fitsInStaging (staging, relativeParts, destination))
+            {
+                ++staged.numSkipped;
+                continue;
+            }
 
             // A preset is a small document; anything that claims more is not one, and is never
             // inflated. What is read stops at the claimed size, whatever the data would give.

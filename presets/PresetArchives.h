@@ -41,7 +41,8 @@ namespace vortel
         juce::Result result = juce::Result::ok();
         juce::String bank;
         int numImported = 0;
-        int numSkipped = 0;   // preset entries left out: a folder or file name the name rules refuse
+        int numSkipped = 0;   // preset entries left out: a name the name rules refuse, a name too long
+                              // for the file system, or a file where the entry's folder must go
         juce::File replacedFolder;
         juce::String notice;
         juce::String statusText; // "Imported N presets", and ", skipped M" when entries were left out
@@ -128,8 +129,10 @@ namespace vortel
 
         /** Unpacks the archive's presets on the worker into a staging folder beside the bank's,
             then, on the message thread, moves it into place. An entry whose category folders or
-            preset name the name rules refuse is skipped and counted. A bank already there is replaced
-            only when replaceExisting is set, and goes to the trash once the new one is in place.
+            preset name the name rules refuse, whose name is too long for the file system, or
+            whose folder would stand where an earlier entry's file is, is skipped and counted.
+            A bank already there is replaced only when replaceExisting is set, and goes to the
+            trash once the new one is in place.
             A failure at any step leaves the old bank, the favourites and the rest of the tree as
             they were, and no staging folder. onFinished as for confirmImportArchive. */
         void installPresetArchive (const juce::File& archive, const ImportTarget& target, bool replaceExisting,

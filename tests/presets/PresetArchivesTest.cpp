@@ -2,6 +2,7 @@
 // trip, the questions before anything is replaced, and archives built to do harm.
 #include "PresetTree.h"
 #include "presets/PresetArchives.h"
+#include "engine/SafeFile.h"
 #include "tests/RecordingMessageBoxes.h"
 #include <cerrno>
 #include <cstring>
@@ -739,6 +740,63 @@ TEST_F (PresetArchivesTest, EntriesWhoseFoldersOrNamesBreakTheNameRulesAreSkippe
 
     installed.sort (false);
     EXPECT_EQ (installed, juce::StringArray ({ "Drums", "Drums/Kit.qmp", "Kit 1.2.qmp" }));
+}
+
+TEST_F (PresetArchivesTest, AnEntryThatCantBeMadeOnDiskIsSkippedAndCountedAndTheRestImports)
+{
+    const auto longName = juce::String::repeatedString ("x", 300);
+    const auto archive = writeArchive ("Odd.zip", rawZip ({ storedPreset ("Odd/" + longName + ".qmp"),
+                                                           storedPreset ("Odd/" + longName + "/Kit.qmp"),
+                                                           storedPreset ("Odd/Drums/Kit.qmp"),
+                                                           storedPreset ("Odd/Drums/Kit.qmp/Tom.qmp"),
+                                                           storedPreset ("Odd/Snare.qmp") }));
+    const auto outcome = import (archive);
+
+    ASSERT_TRUE (outcome.has_value());
+    ASSERT_TRUE (outcome->result.wasOk()) << outcome->result.getErrorMessage();
+    EXPECT_EQ (outcome->numImported, 2);
+    EXPECT_EQ (outcome->numSkipped, 3);
+    EXPECT_EQ (outcome->statusText, "Imported 2 presets, skipped 3");
+    EXPECT_TRUE (root().getChildFile ("Odd/Drums/Kit.qmp").existsAsFile());
+    EXPECT_TRUE (root().getChildFile ("Odd/Snare.qmp").existsAsFile());
+    EXPECT_FALSE (holdsTemporaryFolders (root()));
+}
+
+TEST_F (PresetArchivesTest, AnArchivePastEitherSizeCapIsRefusedAndChangesNothing)
+{
+    // An archive file larger than any bank: not read at all.
+    const auto huge = incoming().getChildFile ("Huge.zip");
+    ASSERT_TRUE (incoming().createDirectory());
+    ASSERT_TRUE (huge.create().wasOk());
+    ASSERT_EQ (truncate (huge.getFullPathName().toRawUTF8(), vortel::maxArchiveFileSize + 1), 0);
+
+    // A small archive whose entries each inflate to a whole mebibyte of zeros, 300 in all: the
+    // import stops once the unpacked total would pass its cap.
+    juce::MemoryBlock zeros ((size_t) tamborell::maxReadableFileSize, true);
+    auto shared = storedPreset ("Heavy/0.qmp");
+    shared.data = deflate (zeros.getData(), zeros.getSize());
+    shared.deflated = true;
+    shared.declaredSize = (juce::int64) zeros.getSize();
+    std::vector<RawEntry> heavy { shared };
+
+    for (int i = 1; i < 300; ++i)
+    {
+        auto e = shared;
+        e.name = "Heavy/" + juce::String (i) + ".qmp";
+        e.dataOffset = 0;
+        heavy.push_back (e);
+    }
+
+    ASSERT_GT ((juce::int64) heavy.size() * tamborell::maxReadableFileSize, vortel::maxArchiveUnpackedBytes);
+
+    for (const auto& archive : { huge, writeArchive ("Heavy.zip", rawZip (heavy)) })
+    {
+        const auto before = contentOf (presetTreeRoot());
+        const auto outcome = import (archive, 1);
+        ASSERT_TRUE (outcome.has_value()) << archive.getFileName();
+        EXPECT_EQ (outcome->result.getErrorMessage(), "Preset archive is too large") << archive.getFileName();
+        EXPECT_EQ (contentOf (presetTreeRoot()), before) << archive.getFileName();
+    }
 }
 
 TEST_F (PresetArchivesTest, AnArchiveThatIsNoRegularFileIsNotRead)
