@@ -595,6 +595,36 @@ TEST_F (PresetArchivesTest, AFailureMidwayLeavesTheOldBankAsItWas)
     EXPECT_TRUE (root().getChildFile ("User/Kit.qmp").existsAsFile());
 }
 
+TEST_F (PresetArchivesTest, ASwapThatFailsPutsTheOldBankBack)
+{
+    ASSERT_TRUE (library.changeFavorites ({ "User/Kit.qmp" }, {}).wasOk());
+    const auto archive = writeArchive ("User.zip", rawZip ({ storedPreset ("User/Fresh.qmp") }));
+    const auto before = contentOf (presetTreeRoot());
+    const auto taken = juce::File ("~/staging-taken");
+
+    // The worker is done and the swap comes next: the unpacked bank goes from under it.
+    archives.onBusyChanged = [&]
+    {
+        if (archives.isBusy())
+            return;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (root(), false, ".vortel-User.importing*", juce::File::findDirectories))
+            EXPECT_TRUE (entry.getFile().moveFileTo (taken));
+    };
+
+    const auto outcome = import (archive, 1);
+    archives.onBusyChanged = nullptr;
+
+    ASSERT_TRUE (outcome.has_value());
+    EXPECT_EQ (outcome->result.getErrorMessage(), "Could not install imported preset bank");
+    EXPECT_TRUE (taken.getChildFile ("Fresh.qmp").existsAsFile());
+    EXPECT_EQ (contentOf (presetTreeRoot()), before);
+    EXPECT_FALSE (holdsTemporaryFolders (root()));
+    EXPECT_EQ (library.getFavoriteKeys(), juce::StringArray ({ "User/Kit.qmp" }));
+    EXPECT_FALSE (trashFiles().exists());
+    taken.deleteRecursively();
+}
+
 TEST_F (PresetArchivesTest, HostileArchivesInstallNothingOutsideTheirBank)
 {
     const auto escaped = presetTreeRoot().getChildFile ("escaped.qmp");
