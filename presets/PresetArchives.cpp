@@ -394,7 +394,7 @@ namespace vortel
 
     juce::File PresetArchives::makeTemporarySibling (const juce::File& file, const juce::String& suffix)
     {
-        return file.getSiblingFile (".vortel-" + file.getFileName() + suffix).getNonexistentSibling (false);
+        return file.getSiblingFile (temporaryNamePrefix + file.getFileName() + suffix).getNonexistentSibling (false);
     }
 
     //==============================================================================

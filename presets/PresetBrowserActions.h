@@ -2,8 +2,8 @@
 // over its dots, its name, tags and author edited in place, new and deleted banks and categories,
 // "Move To...", deleting and revealing a preset, and importing and exporting archives. The browser
 // owns one; it puts its fields into the browser and answers the browser's buttons. Every edit is
-// keyed by the preset's path, so that a scan rebuilding the lists meanwhile can never send it
-// into another preset's file. Message thread only; the archives do their heavy work on a worker
+// keyed by the preset's path and writes only into the file it began on, so that neither a scan
+// rebuilding the lists nor an import putting another preset at that path can send it elsewhere. Message thread only; the archives do their heavy work on a worker
 // of their own and answer here.
 #pragma once
 
