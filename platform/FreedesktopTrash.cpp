@@ -176,7 +176,7 @@ namespace tamborell::platform
         return home == juce::File() ? juce::File() : home.getChildFile (".local/share/Trash");
     }
 
-    juce::Result moveToTrash (const juce::File& item)
+    juce::Result moveToTrash (const juce::File& item, const juce::File& originalPlace)
     {
         const auto path = item.getFullPathName();
         struct stat itemInfo {};
@@ -207,11 +207,12 @@ namespace tamborell::platform
             return failure (item, "it is on another drive than the trash");
 
         const auto isFolder = S_ISDIR (itemInfo.st_mode);
-        const auto contents = "[Trash Info]\nPath=" + percentEncoded (path) + "\nDeletionDate=" + localDeletionDate() + "\n";
+        const auto recorded = originalPlace == juce::File() ? item : originalPlace;
+        const auto contents = "[Trash Info]\nPath=" + percentEncoded (recorded.getFullPathName()) + "\nDeletionDate=" + localDeletionDate() + "\n";
 
         for (int attempt = 1; attempt <= 10000; ++attempt)
         {
-            const auto name = trashName (item, isFolder, attempt);
+            const auto name = trashName (recorded, isFolder, attempt);
             const auto infoFile = infoFolder.getChildFile (name + infoSuffix);
             int error = 0;
 

@@ -17,6 +17,8 @@ namespace tamborell::platform
         trash's folders are made (owner only) when missing; a name already taken there gets a
         number. An item on another file system than the trash, a missing item or a trash that
         can't be written fails with a message, and the item then stays where it was: nothing is
-        ever deleted in place of a move. */
-    juce::Result moveToTrash (const juce::File& item);
+        ever deleted in place of a move. An item set aside under a work name (a replaced bank's
+        backup) gives the place it came from as originalPlace: the trash then names and records
+        it as that, so that a restore puts it back there under its own name. */
+    juce::Result moveToTrash (const juce::File& item, const juce::File& originalPlace = {});
 }

@@ -1,11 +1,14 @@
 #include "PresetArchives.h"
 #include "MessageBoxes.h"
+#include "PresetNames.h"
 #include "PresetTreeWalk.h"
 #include "engine/SafeFile.h"
 #include "platform/FreedesktopTrash.h"
 #include "platform/RenameWithoutReplacing.h"
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,27 +17,7 @@ namespace vortel
 {
     namespace
     {
-        const char* const temporaryPrefix = ".vortel-";
         const char* const importedPresetsName = "Imported Presets";
-        const char* const patternsFolderName = "Patterns";
-
-        bool holdsControlCharacter (const juce::String& text)
-        {
-            for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-            {
-                const auto c = *p;
-
-                if (c < 0x20 || c == 0x7f)
-                    return true;
-            }
-
-            return false;
-        }
-
-        bool isDotsOrSpaces (const juce::String& name)
-        {
-            return name.containsOnly (". ");
-        }
 
         bool exists (const juce::File& file)
         {
@@ -100,8 +83,9 @@ namespace vortel
         }
 
         // The parts of an entry's name ('\' counts as a separator, as some archivers write it),
-        // or none for a name that is absolute, has a drive letter, climbs with "." or "..", holds
-        // a control character, or nests deeper than the scanner looks.
+        // or none for a name that is absolute, has a drive letter, climbs with "." or "..", or
+        // nests deeper than the scanner looks. The name rules are applied to the parts later: a
+        // bank the archive names refuses it whole, a bad category or preset name only its entry.
         juce::StringArray entryNameParts (const juce::String& rawName)
         {
             const auto name = rawName.replaceCharacter ('\\', '/');
@@ -116,7 +100,7 @@ namespace vortel
                 return {};
 
             for (const auto& part : parts)
-                if (part == "." || part == ".." || holdsControlCharacter (part))
+                if (part == "." || part == "..")
                     return {};
 
             return parts;
@@ -145,12 +129,59 @@ namespace vortel
             return parts;
         }
 
-        juce::String stripTopFolder (juce::StringArray parts, const juce::String& topFolder)
+        juce::StringArray stripTopFolder (juce::StringArray parts, const juce::String& topFolder)
         {
             if (parts.size() > 1 && topFolder.isNotEmpty() && parts[0] == topFolder)
                 parts.remove (0);
 
-            return parts.joinIntoString ("/");
+            return parts;
+        }
+
+        // Below its bank, an entry's folders and its preset's name pass the rules of a typed
+        // category and preset name, so that nothing is installed that the browser would hide.
+        bool followsNameRules (const juce::StringArray& relativeParts, const juce::StringArray& excludedFolderNames)
+        {
+            for (int i = 0; i < relativeParts.size() - 1; ++i)
+                if (! isUsableFolderName (relativeParts[i], excludedFolderNames))
+                    return false;
+
+            const auto& fileName = relativeParts[relativeParts.size() - 1];
+            return ! isUnusableName (fileName.dropLastCharacters ((int) std::strlen (presetFileExtension)));
+        }
+
+        // Whether the entry's file can be made in the staging folder: no name longer than the file
+        // system takes, and no file standing where one of its folders must go.
+        bool fitsInStaging (const juce::File& staging, const juce::StringArray& relativeParts, const juce::File& destination)
+        {
+            for (const auto& part : relativeParts)
+                if (part.getNumBytesAsUTF8() > NAME_MAX)
+                    return false;
+
+            if (destination.getFullPathName().getNumBytesAsUTF8() >= PATH_MAX)
+                return false;
+
+            auto folder = staging;
+
+            for (int i = 0; i < relativeParts.size() - 1; ++i)
+            {
+                folder = folder.getChildFile (relativeParts[i]);
+                struct stat info {};
+
+                if (lstat (folder.getFullPathName().toRawUTF8(), &info) == 0 && ! S_ISDIR (info.st_mode))
+                    return false;
+            }
+
+            return true;
+        }
+
+        // The import's one refusal by the bank's name alone: the factory bank, whose init preset
+        // gives the instrument its defaults, is never replaced.
+        juce::Result checkBankCanBeReplaced (const juce::String& bank)
+        {
+            if (bank.equalsIgnoreCase (factoryBankName))
+                return juce::Result::fail ("Factory presets cannot be overwritten");
+
+            return juce::Result::ok();
         }
 
         // An archive held in memory, so that what is checked is what is unpacked.
@@ -323,6 +354,7 @@ namespace vortel
         juce::String error;   // empty when staging holds the unpacked presets
         juce::File staging;
         int numImported = 0;
+        int numSkipped = 0;
     };
 
     void PresetArchives::setBusy (bool isBusy)
@@ -362,7 +394,7 @@ namespace vortel
 
     juce::File PresetArchives::makeTemporarySibling (const juce::File& file, const juce::String& suffix)
     {
-        return file.getSiblingFile (temporaryPrefix + file.getFileName() + suffix).getNonexistentSibling (false);
+        return file.getSiblingFile (temporaryNamePrefix + file.getFileName() + suffix).getNonexistentSibling (false);
     }
 
     //==============================================================================
@@ -688,17 +720,6 @@ namespace vortel
         return {};
     }
 
-    bool PresetArchives::isUsableBankName (const juce::String& name) const
-    {
-        if (name.isEmpty() || isDotsOrSpaces (name) || name.startsWith (temporaryPrefix) || holdsControlCharacter (name))
-            return false;
-
-        if (name.equalsIgnoreCase (patternsFolderName) || library.getExcludedFolderNames().contains (name, true))
-            return false;
-
-        return ! name.equalsIgnoreCase (allPresetsName) && ! name.equalsIgnoreCase (favoritesName);
-    }
-
     juce::Result PresetArchives::analyseArchive (const juce::File& archive, const juce::String& importRoot, ImportTarget& target) const
     {
         target = {};
@@ -722,8 +743,11 @@ namespace vortel
         if (target.bank.equalsIgnoreCase (allPresetsName) || target.bank.equalsIgnoreCase (favoritesName))
             return juce::Result::fail ("Bank \"" + target.bank + "\" already exists and cannot be overwritten");
 
-        if (! isUsableBankName (target.bank))
+        if (! isUsableFolderName (target.bank, library.getExcludedFolderNames()))
             return juce::Result::fail ("Preset archive names a bank that cannot be used");
+
+        if (const auto refusal = checkBankCanBeReplaced (target.bank); refusal.failed())
+            return refusal;
 
         if (importRoot.isEmpty())
             return juce::Result::fail ("No editable preset root");
@@ -840,12 +864,15 @@ namespace vortel
         if (target.bank.isEmpty() || target.folder.isEmpty())
             return refuse ("Preset archive is empty");
 
+        if (const auto refusal = checkBankCanBeReplaced (target.bank); refusal.failed())
+            return refuse (refusal.getErrorMessage());
+
         const auto staged = std::make_shared<StagedImport>();
         const auto expectedTag = settings.productName.removeCharacters (" ") + "_SETTINGS";
 
-        runJob ([staged, archive, target, expectedTag, stop = &stopRequested]
+        runJob ([staged, archive, target, expectedTag, excluded = library.getExcludedFolderNames(), stop = &stopRequested]
                 {
-                    *staged = unpackIntoStaging (archive, target, expectedTag, *stop);
+                    *staged = unpackIntoStaging (archive, target, expectedTag, excluded, *stop);
                 },
                 [this, staged, target, replaceExisting, finish]
                 {
@@ -859,7 +886,9 @@ namespace vortel
     }
 
     PresetArchives::StagedImport PresetArchives::unpackIntoStaging (const juce::File& archive, const ImportTarget& target,
-                                                                    const juce::String& expectedTag, const std::atomic<bool>& stop)
+                                                                    const juce::String& expectedTag,
+                                                                    const juce::StringArray& excludedFolderNames,
+                                                                    const std::atomic<bool>& stop)
     {
         StagedImport staged;
 
@@ -884,6 +913,7 @@ namespace vortel
             staging.deleteRecursively();
             staged.error = message;
             staged.numImported = 0;
+            staged.numSkipped = 0;
             return staged;
         };
 
@@ -900,11 +930,25 @@ namespace vortel
             if (parts.isEmpty())
                 continue;
 
-            const auto relative = stripTopFolder (parts, target.topFolder);
+            const auto relativeParts = stripTopFolder (parts, target.topFolder);
+
+            if (! followsNameRules (relativeParts, excludedFolderNames))
+            {
+                ++staged.numSkipped;
+                continue;
+            }
+
+            const auto relative = relativeParts.joinIntoString ("/");
             const auto destination = staging.getChildFile (relative);
 
             if (relative.isEmpty() || ! destination.isAChildOf (staging) || exists (destination))
                 continue;
+
+            if (! fitsInStaging (staging, relativeParts, destination))
+            {
+                ++staged.numSkipped;
+                continue;
+            }
 
             // A preset is a small document; anything that claims more is not one, and is never
             // inflated. What is read stops at the claimed size, whatever the data would give.
@@ -964,6 +1008,7 @@ namespace vortel
         {
             outcome.result = juce::Result::fail (message);
             outcome.numImported = 0;
+            outcome.numSkipped = 0;
             return outcome;
         };
 
@@ -983,6 +1028,7 @@ namespace vortel
         }
 
         outcome.numImported = staged.numImported;
+        outcome.numSkipped = staged.numSkipped;
         juce::StringArray droppedFavorites;
         juce::File backup;
 
@@ -1012,14 +1058,16 @@ namespace vortel
             outcome.replacedFolder = folder;
 
             // The old bank is never deleted for good: the user can restore it from the trash.
-            if (const auto trashed = tamborell::platform::moveToTrash (backup); trashed.failed())
+            // It is recorded as the bank it was, so that a restore brings back a bank the browser lists.
+            if (const auto trashed = tamborell::platform::moveToTrash (backup, folder); trashed.failed())
                 outcome.notice = "The previous bank could not be moved to the trash and was kept at " + backup.getFullPathName();
 
             if (! droppedFavorites.isEmpty())
                 library.changeFavorites ({}, droppedFavorites);
         }
 
-        outcome.statusText = "Imported " + juce::String (outcome.numImported) + " presets";
+        outcome.statusText = "Imported " + juce::String (outcome.numImported) + " presets"
+                           + (outcome.numSkipped > 0 ? ", skipped " + juce::String (outcome.numSkipped) : juce::String());
         library.clearScanCache();
         library.rescanPresets();
         return outcome;

@@ -41,9 +41,11 @@ namespace vortel
         juce::Result result = juce::Result::ok();
         juce::String bank;
         int numImported = 0;
+        int numSkipped = 0;   // preset entries left out: a name the name rules refuse, a name too long
+                              // for the file system, or a file where the entry's folder must go
         juce::File replacedFolder;
         juce::String notice;
-        juce::String statusText; // "Imported N presets"
+        juce::String statusText; // "Imported N presets", and ", skipped M" when entries were left out
     };
 
     /** What an export wrote. */
@@ -114,7 +116,8 @@ namespace vortel
         /** Where the archive would go: its single top folder's name, else its file name, else
             "Imported Presets". Fails when the archive can't be read, holds too much, holds no
             preset entry, or names a bank that can't be used (a special bank, the patterns folder,
-            dots, a control character, the product's own hidden names). */
+            dots, a control character, the product's own hidden names) or replaced (the factory
+            bank, which holds the init preset). */
         juce::Result analyseArchive (const juce::File& archive, const juce::String& importRoot, ImportTarget& target) const;
 
         /** The Import button's work once a file was chosen: analyses the archive (its entries read
@@ -125,8 +128,11 @@ namespace vortel
                                    std::function<void (const ImportOutcome&)> onFinished);
 
         /** Unpacks the archive's presets on the worker into a staging folder beside the bank's,
-            then, on the message thread, moves it into place; a bank already there is replaced
-            only when replaceExisting is set, and goes to the trash once the new one is in place.
+            then, on the message thread, moves it into place. An entry whose category folders or
+            preset name the name rules refuse, whose name is too long for the file system, or
+            whose folder would stand where an earlier entry's file is, is skipped and counted.
+            A bank already there is replaced only when replaceExisting is set, and goes to the
+            trash once the new one is in place.
             A failure at any step leaves the old bank, the favourites and the rest of the tree as
             they were, and no staging folder. onFinished as for confirmImportArchive. */
         void installPresetArchive (const juce::File& archive, const ImportTarget& target, bool replaceExisting,
@@ -156,9 +162,9 @@ namespace vortel
         void askAndImport (const juce::File& archive, const ImportTarget& target,
                            std::function<void (const ImportOutcome&)> onFinished);
         static StagedImport unpackIntoStaging (const juce::File& archive, const ImportTarget& target,
-                                               const juce::String& expectedTag, const std::atomic<bool>& stop);
+                                               const juce::String& expectedTag, const juce::StringArray& excludedFolderNames,
+                                               const std::atomic<bool>& stop);
         ImportOutcome moveStagedBankIntoPlace (const StagedImport& staged, const ImportTarget& target, bool replaceExisting);
-        bool isUsableBankName (const juce::String& name) const;
         juce::String getBankFolderForExport (const juce::String& bank) const;
         juce::String getFavoriteArchivePath (const juce::File& preset) const;
 

@@ -35,6 +35,19 @@ namespace vortel
         {
             return clicked != nullptr && (clicked == &field || field.isParentOf (clicked));
         }
+
+        // The archive prepared for an export goes when its question goes unanswered: JUCE drops
+        // a dialog's callback when the dialog closes with the browser or gives way to another.
+        struct UnansweredExport
+        {
+            explicit UnansweredExport (const juce::File& file) : prepared (file) {}
+            ~UnansweredExport() { if (! answered) prepared.deleteFile(); }
+
+            const juce::File prepared;
+            bool answered = false;
+
+            JUCE_DECLARE_NON_COPYABLE (UnansweredExport)
+        };
     }
 
     //==============================================================================
@@ -323,8 +336,9 @@ namespace vortel
                 }
 
                 self->fileChooser->chooseExportDestination (self->browser, prepared.prepared,
-                    [weak, prepared] (const juce::File& chosen)
+                    [weak, prepared, pending = std::make_shared<UnansweredExport> (prepared.prepared)] (const juce::File& chosen)
                     {
+                        pending->answered = true;
                         auto* s = weak.get();
 
                         if (s == nullptr)
@@ -434,6 +448,7 @@ namespace vortel
 
         browser.lists.selectPresetRow (*entry, row);
         ratingDragPath = path;
+        ratingDragFile = PresetFileIdentity::of (juce::File (path));
         ratingDragValue = entry->rating;
         ratingChanged = false;
         updateRating (x, true);
@@ -487,7 +502,7 @@ namespace vortel
         ratingDragPath.clear();
         ratingChanged = false;
 
-        if (path.isEmpty() || ! changed)
+        if (path.isEmpty() || ! changed || ! isStillTheEditedFile (path, ratingDragFile, true))
             return;
 
         const auto* entry = findPreset (path);
@@ -535,6 +550,7 @@ namespace vortel
         }
 
         editPath = path;
+        editFile = PresetFileIdentity::of (juce::File (path));
         editColumn = column;
 
         const auto& list = browser.presetList;
@@ -547,6 +563,7 @@ namespace vortel
         const auto text = column == PresetBrowserLists::nameColumn ? entry->name
                         : column == PresetBrowserLists::tagsColumn ? entry->tags
                                                                    : entry->author;
+        editOriginalText = text;
         cellEditor.placeholderText.clear();
         cellEditor.setText (text, false);
         cellEditor.setVisible (true);
@@ -567,7 +584,7 @@ namespace vortel
         editPath.clear();
         cellEditor.setVisible (false);
 
-        if (! commit)
+        if (! commit || ! isStillTheEditedFile (path, editFile, text != editOriginalText))
             return;
 
         const auto* entry = findPreset (path);
@@ -607,6 +624,21 @@ namespace vortel
             browser.refreshLists();
             browser.showStatus (result.getErrorMessage());
         }
+    }
+
+    bool PresetBrowserActions::isStillTheEditedFile (const juce::String& path, const PresetFileIdentity& identity,
+                                                     bool userChangedSomething)
+    {
+        if (PresetFileIdentity::of (juce::File (path)).isSameFileAs (identity))
+            return true;
+
+        browser.refreshLists();
+
+        if (userChangedSomething)
+            showMessage ("Preset " + quoted (juce::File (path).getFileNameWithoutExtension())
+                         + " changed on disk while it was being edited; the edit was not saved");
+
+        return false;
     }
 
     //==============================================================================

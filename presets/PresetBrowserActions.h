@@ -2,14 +2,15 @@
 // over its dots, its name, tags and author edited in place, new and deleted banks and categories,
 // "Move To...", deleting and revealing a preset, and importing and exporting archives. The browser
 // owns one; it puts its fields into the browser and answers the browser's buttons. Every edit is
-// keyed by the preset's path, so that a scan rebuilding the lists meanwhile can never send it
-// into another preset's file. Message thread only; the archives do their heavy work on a worker
+// keyed by the preset's path and writes only into the file it began on, so that neither a scan
+// rebuilding the lists nor an import putting another preset at that path can send it elsewhere. Message thread only; the archives do their heavy work on a worker
 // of their own and answer here.
 #pragma once
 
 #include "PresetArchives.h"
 #include "PresetBrowserMetadataEditor.h"
 #include "PresetFileChooser.h"
+#include "PresetFileIdentity.h"
 #include "PresetFileOperations.h"
 #include <functional>
 
@@ -111,6 +112,10 @@ namespace vortel
         void addMoveTarget (juce::PopupMenu& menu, const FolderTarget& target, const juce::String& text);
         void deleteFolderConfirmed (const FolderTarget& target, const juce::String& kind);
         void importChosen (const juce::File& archive, const juce::String& importRoot);
+
+        /** True when the preset still is the file its edit began on; otherwise the edit is
+            dropped, and when the user had changed something they are told. */
+        bool isStillTheEditedFile (const juce::String& path, const PresetFileIdentity& identity, bool userChangedSomething);
         void itemMoved (const juce::File& from, const juce::File& to);
 
         void textEditorReturnKeyPressed (juce::TextEditor&) override;
@@ -123,10 +128,12 @@ namespace vortel
         std::unique_ptr<RatingMouse> ratingMouse;
 
         juce::String ratingDragPath;
+        PresetFileIdentity ratingDragFile;
         int ratingDragValue = 0;
         bool ratingChanged = false;
 
-        juce::String editPath;
+        juce::String editPath, editOriginalText;
+        PresetFileIdentity editFile;
         int editColumn = -1;
 
         int newFolderMode = noNewFolder;

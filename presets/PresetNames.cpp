@@ -13,7 +13,7 @@ namespace vortel
 
     bool isUnusableName (const juce::String& name)
     {
-        if (name.isEmpty() || name.containsOnly (". ") || name.startsWith (".vortel-"))
+        if (name.isEmpty() || name.containsOnly (". ") || name.startsWith (temporaryNamePrefix))
             return true;
 
         for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)

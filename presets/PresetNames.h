@@ -10,6 +10,10 @@ namespace vortel
     /** The extension of preset files, with its dot. */
     inline const char* const presetFileExtension = ".qmp";
 
+    /** How the names of the product's own work files and folders begin (a preset being written,
+        a bank being unpacked or replaced); no name the user gives may begin so. */
+    inline const char* const temporaryNamePrefix = ".vortel-";
+
     /** The folder of the presets root that holds patterns, never a bank or a category. */
     inline const char* const patternsFolderName = "Patterns";
 

@@ -71,4 +71,7 @@ namespace vortel
     /** The special banks of the browser's list, which stand for no folder. */
     inline const char* const allPresetsName = "All Presets";
     inline const char* const favoritesName = "Favorites";
+
+    /** The bank of the presets the product ships, with the init preset that gives its defaults. */
+    inline const char* const factoryBankName = "Factory";
 }

@@ -618,7 +618,7 @@ TEST (PresetBrowserGui, ABankExportedFromTheBrowserComesBackThroughImportAfterTh
     EXPECT_EQ (w.browser().lists.selectedBank, "User");
     EXPECT_EQ (w.shownNames(), juce::StringArray ({ "Bongo", "Conga", "Daf" }));
     EXPECT_TRUE (conga.existsAsFile());
-    EXPECT_TRUE (trashFiles().getChildFile (".vortel-User.backup/Bongo.qmp").existsAsFile());
+    EXPECT_TRUE (trashFiles().getChildFile ("User/Bongo.qmp").existsAsFile()); // restored, it is the bank "User" again
     EXPECT_TRUE (w.browser().importButton.isEnabled() && w.browser().exportButton.isEnabled());
     w.driver.screenshot ("imported");
 

@@ -182,6 +182,26 @@ TEST_F (FreedesktopTrashTest, ANameTakenInTheTrashGetsAnotherAndNothingThereIsRe
     EXPECT_EQ (orphan.loadFileAsString(), "orphan");
 }
 
+TEST_F (FreedesktopTrashTest, AnItemSetAsideUnderAWorkNameIsRecordedAndNamedAsItsOriginal)
+{
+    // A replaced bank waits under a hidden name; restored, it must come back as the bank.
+    const auto bank = items.getChildFile ("User");
+    makeFile (".vortel-User.backup/Kit.qmp", "kit");
+    const auto backup = items.getChildFile (".vortel-User.backup");
+    makeFile ("User/Fresh.qmp", "fresh");
+
+    ASSERT_TRUE (moveToTrash (backup, bank).wasOk());
+
+    EXPECT_FALSE (backup.exists());
+    EXPECT_EQ (bank.getChildFile ("Fresh.qmp").loadFileAsString(), "fresh");
+
+    const auto entries = trashed();
+    ASSERT_EQ (entries.size(), 1u);
+    const auto& entry = entries.at (bank.getFullPathName());
+    EXPECT_EQ (entry.file, trash.getChildFile ("files/User"));
+    EXPECT_EQ (entry.file.getChildFile ("Kit.qmp").loadFileAsString(), "kit");
+}
+
 TEST_F (FreedesktopTrashTest, AnyNameIsEncodedAsPlainTextAndDecodesToTheOriginalPath)
 {
     const juce::String names[] = {

@@ -2,6 +2,7 @@
 // trip, the questions before anything is replaced, and archives built to do harm.
 #include "PresetTree.h"
 #include "presets/PresetArchives.h"
+#include "engine/SafeFile.h"
 #include "tests/RecordingMessageBoxes.h"
 #include <cerrno>
 #include <cstring>
@@ -541,8 +542,11 @@ TEST_F (PresetArchivesTest, ReplacingABankAsksFirstAndCancelChangesNothing)
     EXPECT_FALSE (root().getChildFile ("User/Kit.qmp").exists());
     EXPECT_FALSE (holdsTemporaryFolders (root()));
 
-    // The old bank can be restored from the trash; only its favourite marks went with it.
-    EXPECT_TRUE (trashFiles().getChildFile (".vortel-User.backup/Drums/Kit2.qmp").existsAsFile());
+    // The old bank can be restored from the trash, as "User" where it was; only its favourite
+    // marks went with it.
+    EXPECT_TRUE (trashFiles().getChildFile ("User/Drums/Kit2.qmp").existsAsFile());
+    const auto info = trashFiles().getSiblingFile ("info").getChildFile ("User.trashinfo").loadFileAsString();
+    EXPECT_TRUE (info.contains ("\nPath=" + root().getChildFile ("User").getFullPathName() + "\n")) << info;
     EXPECT_EQ (library.getFavoriteKeys(), juce::StringArray ({ "Live/Drums/Kit.qmp" }));
 }
 
@@ -589,6 +593,36 @@ TEST_F (PresetArchivesTest, AFailureMidwayLeavesTheOldBankAsItWas)
     ASSERT_TRUE (refused.has_value());
     EXPECT_EQ (refused->result.getErrorMessage(), "Could not create temporary preset bank");
     EXPECT_TRUE (root().getChildFile ("User/Kit.qmp").existsAsFile());
+}
+
+TEST_F (PresetArchivesTest, ASwapThatFailsPutsTheOldBankBack)
+{
+    ASSERT_TRUE (library.changeFavorites ({ "User/Kit.qmp" }, {}).wasOk());
+    const auto archive = writeArchive ("User.zip", rawZip ({ storedPreset ("User/Fresh.qmp") }));
+    const auto before = contentOf (presetTreeRoot());
+    const auto taken = juce::File ("~/staging-taken");
+
+    // The worker is done and the swap comes next: the unpacked bank goes from under it.
+    archives.onBusyChanged = [&]
+    {
+        if (archives.isBusy())
+            return;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (root(), false, ".vortel-User.importing*", juce::File::findDirectories))
+            EXPECT_TRUE (entry.getFile().moveFileTo (taken));
+    };
+
+    const auto outcome = import (archive, 1);
+    archives.onBusyChanged = nullptr;
+
+    ASSERT_TRUE (outcome.has_value());
+    EXPECT_EQ (outcome->result.getErrorMessage(), "Could not install imported preset bank");
+    EXPECT_TRUE (taken.getChildFile ("Fresh.qmp").existsAsFile());
+    EXPECT_EQ (contentOf (presetTreeRoot()), before);
+    EXPECT_FALSE (holdsTemporaryFolders (root()));
+    EXPECT_EQ (library.getFavoriteKeys(), juce::StringArray ({ "User/Kit.qmp" }));
+    EXPECT_FALSE (trashFiles().exists());
+    taken.deleteRecursively();
 }
 
 TEST_F (PresetArchivesTest, HostileArchivesInstallNothingOutsideTheirBank)
@@ -671,7 +705,15 @@ TEST_F (PresetArchivesTest, HostileArchivesInstallNothingOutsideTheirBank)
         { "bank with a control character", juce::String ("Bell") + juce::String::charToString (7) + ".zip", topLevel,
           "Preset archive names a bank that cannot be used" },
         { "bank \"All Presets\"", "X.zip", rawZip ({ storedPreset ("All Presets/Kit.qmp") }), "Bank \"All Presets\" already exists and cannot be overwritten" },
+        { "bank with a C1 control character", "C1.zip", rawZip ({ storedPreset (juce::String ("Next") + juce::String::charToString (0x85) + "/Kit.qmp") }),
+          "Preset archive names a bank that cannot be used" },
+        { "bank \"Factory\"", "F.zip", rawZip ({ storedPreset ("Factory/(Init).qmp"), storedPreset ("Factory/Kit.qmp") }), "Factory presets cannot be overwritten" },
+        { "bank \"factory\" from the file name", "factory.zip", topLevel, "Factory presets cannot be overwritten" },
     };
+
+    // The factory bank and its init preset are in place, so that a replacement would show.
+    writePresetFile ("Factory/(Init).qmp");
+    EXPECT_TRUE (scanToEnd (library));
 
     for (const auto& c : cases)
     {
@@ -696,6 +738,95 @@ TEST_F (PresetArchivesTest, HostileArchivesInstallNothingOutsideTheirBank)
     EXPECT_EQ (outcome->numImported, 1);
     EXPECT_EQ (root().getChildFile ("Mixed/Kit.qmp").loadFileAsString(), presetText ("x"));
     EXPECT_FALSE (escaped.exists());
+}
+
+TEST_F (PresetArchivesTest, EntriesWhoseFoldersOrNamesBreakTheNameRulesAreSkippedAndCounted)
+{
+    const auto c1 = juce::String::charToString (0x85);
+    const auto archive = writeArchive ("Cats.zip", rawZip ({ storedPreset ("Cats/.vortel-x.importing/Kit.qmp"),
+                                                            storedPreset ("Cats/   /Kit.qmp"),
+                                                            storedPreset ("Cats/.../Kit.qmp"),
+                                                            storedPreset ("Cats/Patterns/Kit.qmp"),
+                                                            storedPreset ("Cats/Favorites/Kit.qmp"),
+                                                            storedPreset ("Cats/Bell" + c1 + "/Kit.qmp"),
+                                                            storedPreset ("Cats/Drums/.vortel-Kit.qmp"),
+                                                            storedPreset ("Cats/Drums/ . .qmp"),
+                                                            storedPreset ("Cats/Drums/Tom" + c1 + ".qmp"),
+                                                            storedPreset ("Cats/Drums/Kit.qmp"),
+                                                            storedPreset ("Cats/Kit 1.2.qmp") }));
+    const auto outcome = import (archive);
+
+    ASSERT_TRUE (outcome.has_value());
+    ASSERT_TRUE (outcome->result.wasOk()) << outcome->result.getErrorMessage();
+    EXPECT_EQ (outcome->numImported, 2);
+    EXPECT_EQ (outcome->numSkipped, 9);
+    EXPECT_EQ (outcome->statusText, "Imported 2 presets, skipped 9");
+
+    juce::StringArray installed;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (root().getChildFile ("Cats"), true, "*", juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::no))
+        installed.add (entry.getFile().getRelativePathFrom (root().getChildFile ("Cats")));
+
+    installed.sort (false);
+    EXPECT_EQ (installed, juce::StringArray ({ "Drums", "Drums/Kit.qmp", "Kit 1.2.qmp" }));
+}
+
+TEST_F (PresetArchivesTest, AnEntryThatCantBeMadeOnDiskIsSkippedAndCountedAndTheRestImports)
+{
+    const auto longName = juce::String::repeatedString ("x", 300);
+    const auto archive = writeArchive ("Odd.zip", rawZip ({ storedPreset ("Odd/" + longName + ".qmp"),
+                                                           storedPreset ("Odd/" + longName + "/Kit.qmp"),
+                                                           storedPreset ("Odd/Drums/Kit.qmp"),
+                                                           storedPreset ("Odd/Drums/Kit.qmp/Tom.qmp"),
+                                                           storedPreset ("Odd/Snare.qmp") }));
+    const auto outcome = import (archive);
+
+    ASSERT_TRUE (outcome.has_value());
+    ASSERT_TRUE (outcome->result.wasOk()) << outcome->result.getErrorMessage();
+    EXPECT_EQ (outcome->numImported, 2);
+    EXPECT_EQ (outcome->numSkipped, 3);
+    EXPECT_EQ (outcome->statusText, "Imported 2 presets, skipped 3");
+    EXPECT_TRUE (root().getChildFile ("Odd/Drums/Kit.qmp").existsAsFile());
+    EXPECT_TRUE (root().getChildFile ("Odd/Snare.qmp").existsAsFile());
+    EXPECT_FALSE (holdsTemporaryFolders (root()));
+}
+
+TEST_F (PresetArchivesTest, AnArchivePastEitherSizeCapIsRefusedAndChangesNothing)
+{
+    // An archive file larger than any bank: not read at all.
+    const auto huge = incoming().getChildFile ("Huge.zip");
+    ASSERT_TRUE (incoming().createDirectory());
+    ASSERT_TRUE (huge.create().wasOk());
+    ASSERT_EQ (truncate (huge.getFullPathName().toRawUTF8(), vortel::maxArchiveFileSize + 1), 0);
+
+    // A small archive whose entries each inflate to a whole mebibyte of zeros, 300 in all: the
+    // import stops once the unpacked total would pass its cap.
+    juce::MemoryBlock zeros ((size_t) tamborell::maxReadableFileSize, true);
+    auto shared = storedPreset ("Heavy/0.qmp");
+    shared.data = deflate (zeros.getData(), zeros.getSize());
+    shared.deflated = true;
+    shared.declaredSize = (juce::int64) zeros.getSize();
+    std::vector<RawEntry> heavy { shared };
+
+    for (int i = 1; i < 300; ++i)
+    {
+        auto e = shared;
+        e.name = "Heavy/" + juce::String (i) + ".qmp";
+        e.dataOffset = 0;
+        heavy.push_back (e);
+    }
+
+    ASSERT_GT ((juce::int64) heavy.size() * tamborell::maxReadableFileSize, vortel::maxArchiveUnpackedBytes);
+
+    for (const auto& archive : { huge, writeArchive ("Heavy.zip", rawZip (heavy)) })
+    {
+        const auto before = contentOf (presetTreeRoot());
+        const auto outcome = import (archive, 1);
+        ASSERT_TRUE (outcome.has_value()) << archive.getFileName();
+        EXPECT_EQ (outcome->result.getErrorMessage(), "Preset archive is too large") << archive.getFileName();
+        EXPECT_EQ (contentOf (presetTreeRoot()), before) << archive.getFileName();
+    }
 }
 
 TEST_F (PresetArchivesTest, AnArchiveThatIsNoRegularFileIsNotRead)

@@ -202,6 +202,7 @@ TEST_F (PresetBrowserActionsTest, EditsStayWithThePresetTheyBeganOnWhenTheRowsAr
     EXPECT_EQ (alpha.loadFileAsString(), alphaBefore);
 
     // An edit whose file went meanwhile writes nowhere, creates nothing and says so.
+    const auto dropped = "Preset \"Alpha\" changed on disk while it was being edited; the edit was not saved";
     row = selectPreset ("User", "Alpha");
     actions().beginCellEdit (row, PresetBrowserLists::tagsColumn);
     actions().cellEditor.setText ("lost");
@@ -210,8 +211,18 @@ TEST_F (PresetBrowserActionsTest, EditsStayWithThePresetTheyBeganOnWhenTheRowsAr
     actions().endCellEdit (true);
     EXPECT_FALSE (alpha.exists());
     EXPECT_EQ (moved.loadFileAsString(), alphaBefore);
-    EXPECT_EQ (browser.statusLabel.getText(), "Preset is not valid XML");
-    EXPECT_TRUE (boxes.boxes.empty());
+    EXPECT_EQ (browser.statusLabel.getText(), dropped);
+    ASSERT_EQ (boxes.boxes.size(), 1u);
+    EXPECT_EQ (boxes.boxes[0].message(), dropped);
+
+    // Nothing typed, nothing to lose: the edit ends without a word.
+    ASSERT_TRUE (moved.moveFileTo (alpha));
+    row = selectPreset ("User", "Alpha");
+    actions().beginCellEdit (row, PresetBrowserLists::tagsColumn);
+    ASSERT_TRUE (alpha.moveFileTo (moved));
+    actions().endCellEdit (true);
+    EXPECT_EQ (moved.loadFileAsString(), alphaBefore);
+    EXPECT_EQ (boxes.boxes.size(), 1u);
 }
 
 TEST_F (PresetBrowserActionsTest, CellEditsTrimTagsRenameFollowingTheFavouriteAndEscapeChangesNothing)
@@ -544,4 +555,93 @@ TEST_F (PresetBrowserActionsTest, WhileAnArchiveIsWorkedOnTheButtonsStartNoSecon
     EXPECT_TRUE (browser.importButton.isEnabled());
     EXPECT_TRUE (browser.exportButton.isEnabled());
     EXPECT_EQ (chooser->asked, 1);
+}
+
+TEST_F (PresetBrowserActionsTest, EditsLeftOpenWhileAnImportReplacesTheBankNeverWriteIntoTheImportedPresets)
+{
+    // An archive of bank "User" whose Kick is another preset with the same path.
+    const auto incoming = presetTreeRoot().getChildFile ("incoming");
+    writePreset (incoming.getChildFile ("User/Kick.qmp"), "<PresetMetadata rating=\"0\" tags=\"theirs\" author=\"Zoe\"/>");
+    const auto theirs = incoming.getChildFile ("User/Kick.qmp").loadFileAsString();
+    const auto archive = incoming.getChildFile ("User.zip");
+    {
+        juce::ZipFile::Builder builder;
+        builder.addFile (incoming.getChildFile ("User/Kick.qmp"), 9, "User/Kick.qmp");
+        juce::FileOutputStream out (archive);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (builder.writeToStream (out, nullptr));
+    }
+
+    const auto kick = root().getChildFile ("User/Kick.qmp");
+    const auto dropped = "Preset \"Kick\" changed on disk while it was being edited; the edit was not saved";
+    chooser->answer = archive;
+
+    // The bank is swapped while the unpacking the OK started is on the worker: meanwhile the
+    // user opens a cell edit, or drags over the rating dots, on the preset it replaces.
+    const auto importWhile = [&] (const std::function<void()>& edit, const std::function<void()>& afterSwap)
+    {
+        boxes.boxes.clear();
+        actions().importPresets();
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return boxes.boxes.size() == 1u; }, 30000.0));
+        boxes.answer (0, 1);
+        ASSERT_TRUE (actions().archives.isBusy());
+        edit();
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return browser.statusLabel.getText() == "Imported 1 presets"; }, 30000.0))
+            << browser.statusLabel.getText();
+        EXPECT_TRUE (waitForScan());
+        afterSwap();
+        EXPECT_EQ (kick.loadFileAsString(), theirs);
+        juce::StringArray expected;
+        expected.add ("Overwrite Bank: Bank \"User\" already exists. Replace it with the imported bank?");
+        expected.add (juce::String ("Preset Browser: ") + dropped);
+        EXPECT_EQ (messages(), expected);
+    };
+
+    importWhile ([&]
+                 {
+                     actions().beginCellEdit (selectPreset ("User", "Kick"), PresetBrowserLists::authorColumn);
+                     ASSERT_TRUE (actions().cellEditor.isVisible());
+                     actions().cellEditor.setText ("Bo");
+                 },
+                 [&] { actions().endCellEdit (true); });
+
+    importWhile ([&]
+                 {
+                     actions().beginRatingEdit (selectPreset ("User", "Kick"), dotX (3));
+                     actions().updateRating (dotX (4), false);
+                 },
+                 [&] { actions().finishRatingEdit(); });
+
+    // An edit of a preset that nothing replaced still writes.
+    actions().beginCellEdit (selectPreset ("User", "Kick"), PresetBrowserLists::authorColumn);
+    actions().cellEditor.setText ("Bo");
+    actions().endCellEdit (true);
+    EXPECT_EQ (readPresetMetadata (kick).author, "Bo");
+}
+
+TEST_F (PresetBrowserActionsTest, ThePreparedArchiveGoesWhenTheExportDialogClosesUnanswered)
+{
+    const auto prepared = juce::File ("~/Documents/Quillmere/Temp/Tamborell User Presets.zip");
+    browser.lists.selectBank ("User");
+
+    // JUCE's own dialog, shown in the window, goes with its chooser when the browser closes.
+    actions().setFileChooser (std::make_unique<InWindowFileChooser>());
+    chooser = nullptr;
+    actions().exportPresets();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return prepared.existsAsFile() && ! actions().archives.isBusy(); }, 30000.0));
+
+    const auto dialogShown = [this]
+    {
+        for (auto* child : browser.getChildren())
+            if (dynamic_cast<juce::FileChooserDialogBox*> (child) != nullptr)
+                return true;
+
+        return false;
+    };
+
+    ASSERT_TRUE (dialogShown());
+    actions().setFileChooser (std::make_unique<AnsweringChooser>());
+    EXPECT_FALSE (dialogShown());
+    EXPECT_FALSE (prepared.exists());
+    EXPECT_TRUE (boxes.boxes.empty());
 }
