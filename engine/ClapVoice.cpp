@@ -1,8 +1,155 @@
 #include "ClapVoice.h"
 #include "ClapSound.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace QuillmereVortel
 {
+    namespace
+    {
+        // The sample at a read position, interpolated between its two neighbours.
+        inline float interpolated (const float* source, double position) noexcept
+        {
+            const auto i = (int) position;
+            const auto f = (float) (position - i);
+            return source[i] * (1.0f - f) + source[i + 1] * f;
+        }
+
+        // A stretch's shares, both channels: no sample depends on another, so the loop vectorises.
+        void addStereo (float* __restrict left, float* __restrict right, const float* __restrict source,
+                        const float* __restrict envelopes, const double* __restrict positions, int length,
+                        float gain, float l, float leftGain, float rightGain) noexcept
+        {
+            for (int k = 0; k < length; ++k)
+            {
+                const auto s = interpolated (source, positions[k]);
+                const auto amplitude = envelopes[k] * gain * l;
+                left[k] += leftGain * amplitude * s;
+                right[k] += amplitude * rightGain * s;
+            }
+        }
+
+        // How many samples from a read position step by the same amount, exactly: within one
+        // binade of the position, adding the ratio rounds it to the same multiple of the position's
+        // last bit every time (unless it lies exactly half-way, where the rounding alternates).
+        int exactRun (double position, double ratio, double& step) noexcept
+        {
+            if (! (position > 0.0))
+                return 0;
+
+            int exponent = 0;
+            std::frexp (position, &exponent);
+            const auto top = std::ldexp (1.0, exponent);
+            const auto lastBit = std::ldexp (1.0, exponent - 53);
+            const auto next = position + ratio;
+
+            if (! (next <= top - lastBit))
+                return 0;
+
+            step = next - position;
+
+            if (std::abs (ratio - step) == 0.5 * lastBit)
+                return 0;
+
+            return (int) juce::jmin (1.0e6, std::floor ((top - lastBit - position) / step) - 1.0);
+        }
+
+        // The read positions of a stretch, each the one before plus the ratio as a voice adds it,
+        // but worked out without waiting on each other; returns the position after them.
+        double stepPositions (double* positions, double position, double ratio, int length) noexcept
+        {
+            for (int k = 0; k < length;)
+            {
+                auto step = 0.0;
+                const auto run = juce::jmin (length - k, exactRun (position, ratio, step));
+
+                if (run <= 0)
+                {
+                    positions[k++] = position;
+                    position += ratio;
+                    continue;
+                }
+
+                for (int j = 0; j < run; ++j)
+                    positions[k + j] = position + (double) j * step;
+
+                position += (double) run * step;
+                k += run;
+            }
+
+            return position;
+        }
+    }
+
+    // K released voices' envelopes stepped in one loop: each waits on its own previous sample
+    // only, so the processor works on all of them at once.
+    template <size_t K>
+    void ClapVoice::stepTogether (Chain* const* chains, int steps) noexcept
+    {
+        float output[K], base[K], coefficient[K];
+        float* envelopes[K];
+
+        for (size_t j = 0; j < K; ++j)
+        {
+            const auto& c = *chains[j];
+            output[j] = c.output;
+            base[j] = c.base;
+            coefficient[j] = c.coefficient;
+            envelopes[j] = c.envelopes + c.done;
+        }
+
+        for (int k = 0; k < steps; ++k)
+        {
+            for (size_t j = 0; j < K; ++j)
+            {
+                output[j] = base[j] + output[j] * coefficient[j]; // as AdsrEnvelope::next() steps
+                envelopes[j][k] = output[j];
+            }
+        }
+
+        for (size_t j = 0; j < K; ++j)
+        {
+            chains[j]->output = output[j];
+            chains[j]->done += steps;
+        }
+    }
+
+    void ClapVoice::stepChains (Chain** chains, int numChains) noexcept
+    {
+        constexpr int mostTogether = 8;
+
+        while (numChains > 0)
+        {
+            // Up to eight at a time, as far as the shortest of them goes; finished ones drop out.
+            auto live = 0;
+
+            for (int j = 0; j < numChains; ++j)
+                if (chains[j]->done < chains[j]->length)
+                    chains[live++] = chains[j];
+
+            numChains = live;
+            const auto group = juce::jmin (numChains, mostTogether);
+            auto steps = std::numeric_limits<int>::max();
+
+            for (int j = 0; j < group; ++j)
+                steps = juce::jmin (steps, chains[j]->length - chains[j]->done);
+
+            switch (group)
+            {
+                case 0: return;
+                case 1: stepTogether<1> (chains, steps); break;
+                case 2: stepTogether<2> (chains, steps); break;
+                case 3: stepTogether<3> (chains, steps); break;
+                case 4: stepTogether<4> (chains, steps); break;
+                case 5: stepTogether<5> (chains, steps); break;
+                case 6: stepTogether<6> (chains, steps); break;
+                case 7: stepTogether<7> (chains, steps); break;
+                default: stepTogether<mostTogether> (chains, steps); break;
+            }
+        }
+    }
+
     ClapVoice::ClapVoice()
     {
         envelope.setTargetRatios (0.0001f, 0.0001f);
@@ -85,33 +232,191 @@ namespace QuillmereVortel
 
     void ClapVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
     {
-        level.setTarget (levelTarget.load (std::memory_order_relaxed));
-        pan.setTarget (panTarget.load (std::memory_order_relaxed));
-
-        if (auto* sound = static_cast<ClapSound*> (getCurrentlyPlayingSound().get()))
-        {
-            Span span { output.getWritePointer (0),
-                        output.getNumChannels() == 2 ? output.getWritePointer (1) : nullptr,
-                        sound->data.getNumChannels() > 0 ? sound->data.getReadPointer (0) : nullptr,
-                        sound->length, startSample, startSample + numSamples };
-
-            const auto stillPlaying = span.source != nullptr && level.isSettled() && pan.isSettled()
-                                        ? renderSettled (span)
-                                        : renderGliding (span);
-
-            if (! stillPlaying)
-                return; // the recording ended: the voice is free and the block is over for it
-        }
-
-        finishBlock();
+        auto* self = this;
+        renderTogether (&self, 1, output, startSample, numSamples);
     }
 
-    // The sample at the read position, interpolated between its two neighbours.
+    // The one place that reads the recording: false while the voice has no sound.
+    bool ClapVoice::spanOf (juce::AudioBuffer<float>& output, int start, int end, Span& span) const noexcept
+    {
+        auto* sound = static_cast<ClapSound*> (getCurrentlyPlayingSound().get());
+
+        if (sound == nullptr)
+            return false;
+
+        span = { output.getWritePointer (0),
+                 output.getNumChannels() == 2 ? output.getWritePointer (1) : nullptr,
+                 sound->data.getNumChannels() > 0 ? sound->data.getReadPointer (0) : nullptr,
+                 sound->length, start, end };
+        return true;
+    }
+
+    void ClapVoice::renderTogether (ClapVoice* const* voices, int numVoices,
+                                    juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
+    {
+        jassert (numVoices <= maxVoicesTogether);
+        numVoices = juce::jmin (numVoices, maxVoicesTogether);
+        const auto end = startSample + numSamples;
+
+        // Decided once per block, as for one voice: the ramps' targets, whether there is a sound to
+        // play, and whether level and pan are settled.
+        std::array<bool, maxVoicesTogether> playing {}, sounding {}, settled {};
+
+        for (int v = 0; v < numVoices; ++v)
+        {
+            auto& voice = *voices[v];
+            voice.level.setTarget (voice.levelTarget.load (std::memory_order_relaxed));
+            voice.pan.setTarget (voice.panTarget.load (std::memory_order_relaxed));
+
+            Span span;
+            playing[(size_t) v] = true;
+            sounding[(size_t) v] = voice.spanOf (output, startSample, end, span);
+            settled[(size_t) v] = sounding[(size_t) v] && span.source != nullptr
+                                  && voice.level.isSettled() && voice.pan.isSettled();
+        }
+
+        for (auto chunkStart = startSample; chunkStart < end; chunkStart += chunkLength)
+        {
+            const auto chunkEnd = juce::jmin (end, chunkStart + chunkLength);
+            std::array<Ahead, maxVoicesTogether> ahead;
+            std::array<Chain*, maxVoicesTogether> chains;
+            std::array<bool, maxVoicesTogether> planned {};
+            int numChains = 0;
+
+            for (int v = 0; v < numVoices; ++v)
+            {
+                Span span;
+
+                if (playing[(size_t) v] && settled[(size_t) v] && voices[v]->spanOf (output, chunkStart, chunkEnd, span)
+                    && voices[v]->beginAhead (span, ahead[(size_t) v]))
+                {
+                    planned[(size_t) v] = true;
+
+                    if (! ahead[(size_t) v].holds)
+                        chains[(size_t) numChains++] = &ahead[(size_t) v].chain;
+                }
+            }
+
+            stepChains (chains.data(), numChains);
+
+            // In the given order, so that every sample receives the voices' shares in that order.
+            for (int v = 0; v < numVoices; ++v)
+            {
+                auto& voice = *voices[v];
+                Span span;
+
+                if (! playing[(size_t) v] || ! voice.spanOf (output, chunkStart, chunkEnd, span))
+                    continue;
+
+                if (planned[(size_t) v] && voice.finishAhead (ahead[(size_t) v]))
+                {
+                    voice.addAhead (span, ahead[(size_t) v].chain.length);
+                    span.start += ahead[(size_t) v].chain.length;
+
+                    if (span.start >= span.end)
+                        continue;
+                }
+
+                playing[(size_t) v] = settled[(size_t) v] ? voice.renderSettled (span) : voice.renderGliding (span);
+            }
+        }
+
+        for (int v = 0; v < numVoices; ++v)
+            if (playing[(size_t) v])
+                voices[v]->finishBlock(); // not after the recording ended: that freed the voice
+    }
+
+    bool ClapVoice::beginAhead (const Span& span, Ahead& ahead) noexcept
+    {
+        // The same certainly-inside run as renderSettled's.
+        const auto safeSamples = (int) juce::jlimit (0.0, (double) (span.end - span.start),
+                                                     std::floor (((double) span.length - 2.0 - readPosition) / pitchRatio) - 1.0);
+
+        if (safeSamples <= 0)
+            return false;
+
+        // The sample or two of attack and decay after a hit, on a copy that is replayed only if
+        // the stretch is taken.
+        auto steps = envelope;
+        auto position = readPosition;
+        float base = 0.0f, coefficient = 1.0f;
+        int k = 0;
+
+        while (! steps.getSteadyStep (base, coefficient))
+        {
+            if (k == safeSamples || steps.getState() == AdsrEnvelope::State::idle)
+                return false;
+
+            const auto e = steps.next();
+
+            if (e <= 0.000001f)
+                return false;
+
+            envelopeAhead[(size_t) k] = e;
+            positionsAhead[(size_t) k] = position;
+            position += pitchRatio;
+            ++k;
+        }
+
+        ahead.chain = { steps.getOutput(), base, coefficient, envelopeAhead.data(), k, safeSamples };
+        ahead.unsteadySteps = k;
+        ahead.holds = steps.getState() == AdsrEnvelope::State::sustain;
+        ahead.position = stepPositions (positionsAhead.data() + k, position, pitchRatio, safeSamples - k);
+
+        if (ahead.holds)
+        {
+            std::fill (envelopeAhead.begin() + k, envelopeAhead.begin() + safeSamples, ahead.chain.output);
+            ahead.chain.done = safeSamples;
+        }
+
+        return true;
+    }
+
+    bool ClapVoice::finishAhead (const Ahead& ahead) noexcept
+    {
+        // A release only falls and a sustain holds, so the stretch was audible throughout if its
+        // last value is; otherwise the voice renders it sample by sample, skipping what is silent.
+        if (! (ahead.chain.output > 0.000001f))
+            return false;
+
+        for (int k = 0; k < ahead.unsteadySteps; ++k)
+            envelope.next();
+
+        envelope.setSteadyOutput (ahead.chain.output);
+        readPosition = ahead.position;
+        lastEnvelope = envelopeAhead[(size_t) ahead.chain.length - 1];
+        return true;
+    }
+
+    void ClapVoice::addAhead (const Span& span, int length) const noexcept
+    {
+        // The pan law and the products in the same order as renderSettled's.
+        const auto l = level.getTarget();
+        const auto angle = pan.getTarget() * 0.78539816339745f;
+        const auto leftGain = fastSin (angle + 1.5707964f);
+        const auto rightGain = fastSin (angle);
+        const auto* source = span.source;
+        const auto* envelopes = envelopeAhead.data();
+        const auto* positions = positionsAhead.data();
+        auto* left = span.left + span.start;
+
+        if (span.right == nullptr)
+        {
+            for (int k = 0; k < length; ++k)
+            {
+                const auto amplitude = envelopes[k] * gain * l;
+                left[k] += leftGain * amplitude * interpolated (source, positions[k]);
+            }
+
+            return;
+        }
+
+        addStereo (left, span.right + span.start, source, envelopes, positions, length, gain, l, leftGain, rightGain);
+    }
+
     inline float ClapVoice::interpolatedSample (const float* source) const noexcept
     {
-        const auto i = (int) readPosition;
-        const auto f = (float) (readPosition - i);
-        return source[i] * (1.0f - f) + source[i + 1] * f;
+        return interpolated (source, readPosition);
     }
 
     bool ClapVoice::renderGliding (Span& span) noexcept
