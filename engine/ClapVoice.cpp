@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace QuillmereVortel
 {
     namespace
@@ -16,17 +20,79 @@ namespace QuillmereVortel
             return source[i] * (1.0f - f) + source[i + 1] * f;
         }
 
-        // A stretch's shares, both channels: no sample depends on another, so the loop vectorises.
-        void addStereo (float* __restrict left, float* __restrict right, const float* __restrict source,
-                        const float* __restrict envelopes, const double* __restrict positions, int length,
-                        float gain, float l, float leftGain, float rightGain) noexcept
+#if defined (__SSE2__)
+        // Four samples read at four positions, each as interpolated() reads it: the two neighbours
+        // of a position come in one load.
+        inline __m128 interpolated4 (const float* source, const double* positions) noexcept
         {
-            for (int k = 0; k < length; ++k)
+            const auto p01 = _mm_loadu_pd (positions);
+            const auto p23 = _mm_loadu_pd (positions + 2);
+            const auto i01 = _mm_cvttpd_epi32 (p01);
+            const auto i23 = _mm_cvttpd_epi32 (p23);
+            const auto f = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (p01, _mm_cvtepi32_pd (i01))),
+                                          _mm_cvtpd_ps (_mm_sub_pd (p23, _mm_cvtepi32_pd (i23))));
+
+            const auto pairAt = [source] (int i) { return _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (source + i)); };
+            const auto low = _mm_cvtsi128_si64 (i01), high = _mm_cvtsi128_si64 (i23);
+            const auto ab = _mm_castsi128_ps (_mm_unpacklo_epi64 (pairAt ((int) low), pairAt ((int) (low >> 32))));
+            const auto cd = _mm_castsi128_ps (_mm_unpacklo_epi64 (pairAt ((int) high), pairAt ((int) (high >> 32))));
+            const auto before = _mm_shuffle_ps (ab, cd, _MM_SHUFFLE (2, 0, 2, 0));
+            const auto after = _mm_shuffle_ps (ab, cd, _MM_SHUFFLE (3, 1, 3, 1));
+            return _mm_add_ps (_mm_mul_ps (before, _mm_sub_ps (_mm_set1_ps (1.0f), f)), _mm_mul_ps (after, f));
+        }
+#endif
+
+        // A stretch's shares in both channels while the envelope moves, with the products formed
+        // in renderSettled's order.
+        void addMoving (float* left, float* right, const float* source, const float* envelopes, const double* positions,
+                        int length, float gain, float l, float leftGain, float rightGain) noexcept
+        {
+            int k = 0;
+
+#if defined (__SSE2__)
+            const auto gains = _mm_set1_ps (gain), level = _mm_set1_ps (l);
+            const auto lefts = _mm_set1_ps (leftGain), rights = _mm_set1_ps (rightGain);
+
+            for (; k + 4 <= length; k += 4)
+            {
+                const auto s = interpolated4 (source, positions + k);
+                const auto amplitude = _mm_mul_ps (_mm_mul_ps (_mm_loadu_ps (envelopes + k), gains), level);
+                _mm_storeu_ps (left + k, _mm_add_ps (_mm_loadu_ps (left + k), _mm_mul_ps (_mm_mul_ps (lefts, amplitude), s)));
+                _mm_storeu_ps (right + k, _mm_add_ps (_mm_loadu_ps (right + k), _mm_mul_ps (_mm_mul_ps (amplitude, rights), s)));
+            }
+#endif
+
+            for (; k < length; ++k)
             {
                 const auto s = interpolated (source, positions[k]);
                 const auto amplitude = envelopes[k] * gain * l;
                 left[k] += leftGain * amplitude * s;
                 right[k] += amplitude * rightGain * s;
+            }
+        }
+
+        // The same while the envelope holds: one amount per channel for the whole stretch.
+        void addHeld (float* left, float* right, const float* source, const double* positions,
+                      int length, float leftAmount, float rightAmount) noexcept
+        {
+            int k = 0;
+
+#if defined (__SSE2__)
+            const auto lefts = _mm_set1_ps (leftAmount), rights = _mm_set1_ps (rightAmount);
+
+            for (; k + 4 <= length; k += 4)
+            {
+                const auto s = interpolated4 (source, positions + k);
+                _mm_storeu_ps (left + k, _mm_add_ps (_mm_loadu_ps (left + k), _mm_mul_ps (lefts, s)));
+                _mm_storeu_ps (right + k, _mm_add_ps (_mm_loadu_ps (right + k), _mm_mul_ps (rights, s)));
+            }
+#endif
+
+            for (; k < length; ++k)
+            {
+                const auto s = interpolated (source, positions[k]);
+                left[k] += leftAmount * s;
+                right[k] += rightAmount * s;
             }
         }
 
@@ -260,19 +326,18 @@ namespace QuillmereVortel
 
         // Decided once per block, as for one voice: the ramps' targets, whether there is a sound to
         // play, and whether level and pan are settled.
+        std::array<Span, maxVoicesTogether> spans;
         std::array<bool, maxVoicesTogether> playing {}, sounding {}, settled {};
 
-        for (int v = 0; v < numVoices; ++v)
+        for (size_t v = 0; v < (size_t) numVoices; ++v)
         {
             auto& voice = *voices[v];
             voice.level.setTarget (voice.levelTarget.load (std::memory_order_relaxed));
             voice.pan.setTarget (voice.panTarget.load (std::memory_order_relaxed));
 
-            Span span;
-            playing[(size_t) v] = true;
-            sounding[(size_t) v] = voice.spanOf (output, startSample, end, span);
-            settled[(size_t) v] = sounding[(size_t) v] && span.source != nullptr
-                                  && voice.level.isSettled() && voice.pan.isSettled();
+            playing[v] = true;
+            sounding[v] = voice.spanOf (output, startSample, end, spans[v]);
+            settled[v] = sounding[v] && spans[v].source != nullptr && voice.level.isSettled() && voice.pan.isSettled();
         }
 
         for (auto chunkStart = startSample; chunkStart < end; chunkStart += chunkLength)
@@ -283,46 +348,46 @@ namespace QuillmereVortel
             std::array<bool, maxVoicesTogether> planned {};
             int numChains = 0;
 
-            for (int v = 0; v < numVoices; ++v)
+            for (size_t v = 0; v < (size_t) numVoices; ++v)
             {
-                Span span;
+                spans[v].start = chunkStart;
+                spans[v].end = chunkEnd;
 
-                if (playing[(size_t) v] && settled[(size_t) v] && voices[v]->spanOf (output, chunkStart, chunkEnd, span)
-                    && voices[v]->beginAhead (span, ahead[(size_t) v]))
+                if (playing[v] && settled[v] && voices[v]->beginAhead (spans[v], ahead[v]))
                 {
-                    planned[(size_t) v] = true;
+                    planned[v] = true;
 
-                    if (! ahead[(size_t) v].holds)
-                        chains[(size_t) numChains++] = &ahead[(size_t) v].chain;
+                    if (! ahead[v].holds)
+                        chains[(size_t) numChains++] = &ahead[v].chain;
                 }
             }
 
             stepChains (chains.data(), numChains);
 
             // In the given order, so that every sample receives the voices' shares in that order.
-            for (int v = 0; v < numVoices; ++v)
+            for (size_t v = 0; v < (size_t) numVoices; ++v)
             {
                 auto& voice = *voices[v];
-                Span span;
+                auto span = spans[v];
 
-                if (! playing[(size_t) v] || ! voice.spanOf (output, chunkStart, chunkEnd, span))
+                if (! playing[v] || ! sounding[v])
                     continue;
 
-                if (planned[(size_t) v] && voice.finishAhead (ahead[(size_t) v]))
+                if (planned[v] && voice.finishAhead (ahead[v]))
                 {
-                    voice.addAhead (span, ahead[(size_t) v].chain.length);
-                    span.start += ahead[(size_t) v].chain.length;
+                    voice.addAhead (span, ahead[v]);
+                    span.start += ahead[v].chain.length;
 
                     if (span.start >= span.end)
                         continue;
                 }
 
-                playing[(size_t) v] = settled[(size_t) v] ? voice.renderSettled (span) : voice.renderGliding (span);
+                playing[v] = settled[v] ? voice.renderSettled (span) : voice.renderGliding (span);
             }
         }
 
-        for (int v = 0; v < numVoices; ++v)
-            if (playing[(size_t) v])
+        for (size_t v = 0; v < (size_t) numVoices; ++v)
+            if (playing[v])
                 voices[v]->finishBlock(); // not after the recording ended: that freed the voice
     }
 
@@ -388,7 +453,7 @@ namespace QuillmereVortel
         return true;
     }
 
-    void ClapVoice::addAhead (const Span& span, int length) const noexcept
+    void ClapVoice::addAhead (const Span& span, const Ahead& ahead) const noexcept
     {
         // The pan law and the products in the same order as renderSettled's.
         const auto l = level.getTarget();
@@ -398,6 +463,7 @@ namespace QuillmereVortel
         const auto* source = span.source;
         const auto* envelopes = envelopeAhead.data();
         const auto* positions = positionsAhead.data();
+        const auto length = ahead.chain.length;
         auto* left = span.left + span.start;
 
         if (span.right == nullptr)
@@ -411,7 +477,19 @@ namespace QuillmereVortel
             return;
         }
 
-        addStereo (left, span.right + span.start, source, envelopes, positions, length, gain, l, leftGain, rightGain);
+        auto* right = span.right + span.start;
+
+        if (! ahead.holds)
+        {
+            addMoving (left, right, source, envelopes, positions, length, gain, l, leftGain, rightGain);
+            return;
+        }
+
+        const auto moving = ahead.unsteadySteps;
+        const auto amplitude = ahead.chain.output * gain * l;
+        addMoving (left, right, source, envelopes, positions, moving, gain, l, leftGain, rightGain);
+        addHeld (left + moving, right + moving, source, positions + moving, length - moving,
+                 leftGain * amplitude, amplitude * rightGain);
     }
 
     inline float ClapVoice::interpolatedSample (const float* source) const noexcept

@@ -55,10 +55,10 @@ namespace QuillmereVortel
         // Where a block's samples go and where they come from.
         struct Span
         {
-            float* left;
-            float* right;        // null on a mono buffer
-            const float* source; // channel 0 of the recording, or null
-            int length, start, end;
+            float* left = nullptr;
+            float* right = nullptr;        // null on a mono buffer
+            const float* source = nullptr; // channel 0 of the recording, or null
+            int length = 0, start = 0, end = 0;
         };
 
         // Each renders a span and returns false when the recording ended and freed the voice.
@@ -94,7 +94,7 @@ namespace QuillmereVortel
         bool spanOf (juce::AudioBuffer<float>& output, int start, int end, Span&) const noexcept;
         bool beginAhead (const Span&, Ahead&) noexcept;
         bool finishAhead (const Ahead&) noexcept;
-        void addAhead (const Span&, int aheadEnd) const noexcept;
+        void addAhead (const Span&, const Ahead&) const noexcept;
 
         void finishBlock() noexcept;
         bool finishRecording() noexcept;
