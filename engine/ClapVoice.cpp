@@ -1,5 +1,6 @@
 #include "ClapVoice.h"
 #include "ClapSound.h"
+#include "ReadPositions.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -94,57 +95,6 @@ namespace QuillmereVortel
                 left[k] += leftAmount * s;
                 right[k] += rightAmount * s;
             }
-        }
-
-        // How many samples from a read position step by the same amount, exactly: within one
-        // binade of the position, adding the ratio rounds it to the same multiple of the position's
-        // last bit every time (unless it lies exactly half-way, where the rounding alternates).
-        int exactRun (double position, double ratio, double& step) noexcept
-        {
-            if (! (position > 0.0))
-                return 0;
-
-            int exponent = 0;
-            std::frexp (position, &exponent);
-            const auto top = std::ldexp (1.0, exponent);
-            const auto lastBit = std::ldexp (1.0, exponent - 53);
-            const auto next = position + ratio;
-
-            if (! (next <= top - lastBit))
-                return 0;
-
-            step = next - position;
-
-            if (std::abs (ratio - step) == 0.5 * lastBit)
-                return 0;
-
-            return (int) juce::jmin (1.0e6, std::floor ((top - lastBit - position) / step) - 1.0);
-        }
-
-        // The read positions of a stretch, each the one before plus the ratio as a voice adds it,
-        // but worked out without waiting on each other; returns the position after them.
-        double stepPositions (double* positions, double position, double ratio, int length) noexcept
-        {
-            for (int k = 0; k < length;)
-            {
-                auto step = 0.0;
-                const auto run = juce::jmin (length - k, exactRun (position, ratio, step));
-
-                if (run <= 0)
-                {
-                    positions[k++] = position;
-                    position += ratio;
-                    continue;
-                }
-
-                for (int j = 0; j < run; ++j)
-                    positions[k + j] = position + (double) j * step;
-
-                position += (double) run * step;
-                k += run;
-            }
-
-            return position;
         }
     }
 
@@ -426,7 +376,7 @@ namespace QuillmereVortel
         ahead.chain = { steps.getOutput(), base, coefficient, envelopeAhead.data(), k, safeSamples };
         ahead.unsteadySteps = k;
         ahead.holds = steps.getState() == AdsrEnvelope::State::sustain;
-        ahead.position = stepPositions (positionsAhead.data() + k, position, pitchRatio, safeSamples - k);
+        ahead.position = stepReadPositions (positionsAhead.data() + k, position, pitchRatio, safeSamples - k);
 
         if (ahead.holds)
         {
