@@ -21,13 +21,42 @@ namespace QuillmereVortel
             return source[i] * (1.0f - f) + source[i + 1] * f;
         }
 
+        // A stretch's read positions: kept in a list, or stepped from the first by one exact amount
+        // (see ReadPositions.h), computed where they are read.
+        struct ListedPositions
+        {
+            const double* list;
+
+            double at (int k) const noexcept { return list[k]; }
+#if defined (__SSE2__)
+            void four (int k, __m128d& p01, __m128d& p23) const noexcept
+            {
+                p01 = _mm_loadu_pd (list + k);
+                p23 = _mm_loadu_pd (list + k + 2);
+            }
+#endif
+        };
+
+        struct SteppedPositions
+        {
+            double first, step;
+
+            double at (int k) const noexcept { return first + (double) k * step; }
+#if defined (__SSE2__)
+            void four (int k, __m128d& p01, __m128d& p23) const noexcept
+            {
+                const auto firsts = _mm_set1_pd (first), steps = _mm_set1_pd (step), ks = _mm_set1_pd ((double) k);
+                p01 = _mm_add_pd (firsts, _mm_mul_pd (_mm_add_pd (ks, _mm_set_pd (1.0, 0.0)), steps));
+                p23 = _mm_add_pd (firsts, _mm_mul_pd (_mm_add_pd (ks, _mm_set_pd (3.0, 2.0)), steps));
+            }
+#endif
+        };
+
 #if defined (__SSE2__)
         // Four samples read at four positions, each as interpolated() reads it: the two neighbours
         // of a position come in one load.
-        inline __m128 interpolated4 (const float* source, const double* positions) noexcept
+        inline __m128 interpolated4 (const float* source, __m128d p01, __m128d p23) noexcept
         {
-            const auto p01 = _mm_loadu_pd (positions);
-            const auto p23 = _mm_loadu_pd (positions + 2);
             const auto i01 = _mm_cvttpd_epi32 (p01);
             const auto i23 = _mm_cvttpd_epi32 (p23);
             const auto f = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (p01, _mm_cvtepi32_pd (i01))),
@@ -45,7 +74,8 @@ namespace QuillmereVortel
 
         // A stretch's shares in both channels while the envelope moves, with the products formed
         // in renderSettled's order.
-        void addMoving (float* left, float* right, const float* source, const float* envelopes, const double* positions,
+        template <typename Positions>
+        void addMoving (float* left, float* right, const float* source, const float* envelopes, const Positions& positions,
                         int length, float gain, float l, float leftGain, float rightGain) noexcept
         {
             int k = 0;
@@ -56,7 +86,9 @@ namespace QuillmereVortel
 
             for (; k + 4 <= length; k += 4)
             {
-                const auto s = interpolated4 (source, positions + k);
+                __m128d p01, p23;
+                positions.four (k, p01, p23);
+                const auto s = interpolated4 (source, p01, p23);
                 const auto amplitude = _mm_mul_ps (_mm_mul_ps (_mm_loadu_ps (envelopes + k), gains), level);
                 _mm_storeu_ps (left + k, _mm_add_ps (_mm_loadu_ps (left + k), _mm_mul_ps (_mm_mul_ps (lefts, amplitude), s)));
                 _mm_storeu_ps (right + k, _mm_add_ps (_mm_loadu_ps (right + k), _mm_mul_ps (_mm_mul_ps (amplitude, rights), s)));
@@ -65,7 +97,7 @@ namespace QuillmereVortel
 
             for (; k < length; ++k)
             {
-                const auto s = interpolated (source, positions[k]);
+                const auto s = interpolated (source, positions.at (k));
                 const auto amplitude = envelopes[k] * gain * l;
                 left[k] += leftGain * amplitude * s;
                 right[k] += amplitude * rightGain * s;
@@ -73,7 +105,8 @@ namespace QuillmereVortel
         }
 
         // The same while the envelope holds: one amount per channel for the whole stretch.
-        void addHeld (float* left, float* right, const float* source, const double* positions,
+        template <typename Positions>
+        void addHeld (float* left, float* right, const float* source, const Positions& positions,
                       int length, float leftAmount, float rightAmount) noexcept
         {
             int k = 0;
@@ -83,7 +116,9 @@ namespace QuillmereVortel
 
             for (; k + 4 <= length; k += 4)
             {
-                const auto s = interpolated4 (source, positions + k);
+                __m128d p01, p23;
+                positions.four (k, p01, p23);
+                const auto s = interpolated4 (source, p01, p23);
                 _mm_storeu_ps (left + k, _mm_add_ps (_mm_loadu_ps (left + k), _mm_mul_ps (lefts, s)));
                 _mm_storeu_ps (right + k, _mm_add_ps (_mm_loadu_ps (right + k), _mm_mul_ps (rights, s)));
             }
@@ -91,9 +126,21 @@ namespace QuillmereVortel
 
             for (; k < length; ++k)
             {
-                const auto s = interpolated (source, positions[k]);
+                const auto s = interpolated (source, positions.at (k));
                 left[k] += leftAmount * s;
                 right[k] += rightAmount * s;
+            }
+        }
+
+        // A mono buffer's share: the left channel's products alone.
+        template <typename Positions>
+        void addMono (float* left, const float* source, const float* envelopes, const Positions& positions,
+                      int length, float gain, float l, float leftGain) noexcept
+        {
+            for (int k = 0; k < length; ++k)
+            {
+                const auto amplitude = envelopes[k] * gain * l;
+                left[k] += leftGain * amplitude * interpolated (source, positions.at (k));
             }
         }
     }
@@ -376,7 +423,20 @@ namespace QuillmereVortel
         ahead.chain = { steps.getOutput(), base, coefficient, envelopeAhead.data(), k, safeSamples };
         ahead.unsteadySteps = k;
         ahead.holds = steps.getState() == AdsrEnvelope::State::sustain;
-        ahead.position = stepReadPositions (positionsAhead.data() + k, position, pitchRatio, safeSamples - k);
+        const auto steady = safeSamples - k;
+        auto step = 0.0;
+        ahead.stepped = exactPositionRun (position, pitchRatio, step) >= steady;
+
+        if (ahead.stepped)
+        {
+            ahead.firstPosition = position;
+            ahead.step = step;
+            ahead.position = position + (double) steady * step;
+        }
+        else
+        {
+            ahead.position = stepReadPositions (positionsAhead.data() + k, position, pitchRatio, steady);
+        }
 
         if (ahead.holds)
         {
@@ -411,35 +471,37 @@ namespace QuillmereVortel
         const auto leftGain = fastSin (angle + 1.5707964f);
         const auto rightGain = fastSin (angle);
         const auto* source = span.source;
+        const auto unsteady = ahead.unsteadySteps;
+        const auto steady = ahead.chain.length - unsteady;
+        const ListedPositions listed { positionsAhead.data() };
         const auto* envelopes = envelopeAhead.data();
-        const auto* positions = positionsAhead.data();
-        const auto length = ahead.chain.length;
         auto* left = span.left + span.start;
+        auto* right = span.right != nullptr ? span.right + span.start : nullptr;
 
-        if (span.right == nullptr)
+        // The attack and decay samples, then the rest, whose positions are mostly one exact step apart.
+        const auto add = [&] (const auto& positions, int offset, int length, bool holds)
         {
-            for (int k = 0; k < length; ++k)
+            if (right == nullptr)
             {
-                const auto amplitude = envelopes[k] * gain * l;
-                left[k] += leftGain * amplitude * interpolated (source, positions[k]);
+                addMono (left + offset, source, envelopes + offset, positions, length, gain, l, leftGain);
             }
+            else if (holds)
+            {
+                const auto amplitude = ahead.chain.output * gain * l;
+                addHeld (left + offset, right + offset, source, positions, length, leftGain * amplitude, amplitude * rightGain);
+            }
+            else
+            {
+                addMoving (left + offset, right + offset, source, envelopes + offset, positions, length, gain, l, leftGain, rightGain);
+            }
+        };
 
-            return;
-        }
+        add (listed, 0, unsteady, false);
 
-        auto* right = span.right + span.start;
-
-        if (! ahead.holds)
-        {
-            addMoving (left, right, source, envelopes, positions, length, gain, l, leftGain, rightGain);
-            return;
-        }
-
-        const auto moving = ahead.unsteadySteps;
-        const auto amplitude = ahead.chain.output * gain * l;
-        addMoving (left, right, source, envelopes, positions, moving, gain, l, leftGain, rightGain);
-        addHeld (left + moving, right + moving, source, positions + moving, length - moving,
-                 leftGain * amplitude, amplitude * rightGain);
+        if (ahead.stepped)
+            add (SteppedPositions { ahead.firstPosition, ahead.step }, unsteady, steady, ahead.holds);
+        else
+            add (ListedPositions { listed.list + unsteady }, unsteady, steady, ahead.holds);
     }
 
     inline float ClapVoice::interpolatedSample (const float* source) const noexcept

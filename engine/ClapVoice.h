@@ -84,6 +84,8 @@ namespace QuillmereVortel
             Chain chain;
             int unsteadySteps = 0; // the attack and decay samples before the steady step
             bool holds = false;    // sustained: every value the same, no chain to step
+            bool stepped = false;  // the steady part's positions are firstPosition + k * step
+            double firstPosition = 0.0, step = 0.0;
             double position = 0.0; // the read position after the stretch
         };
 
