@@ -41,9 +41,9 @@ namespace QuillmereVortel
         void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
 
         /** Renders a span of several active voices, exactly as renderNextBlock would for each in
-            turn, in the order given (the order in which their samples are added). Their envelopes
-            and read positions, each a chain that waits on its previous sample, are stepped together
-            ahead of the reads, so that the chains of different voices overlap. */
+            turn, in the order given (the order in which their samples are added). Their envelopes,
+            each a chain that waits on its previous sample, are stepped together ahead of the reads,
+            so that the chains of different voices overlap; the read positions need no chain. */
         static void renderTogether (ClapVoice* const* voices, int numVoices,
                                     juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
 
