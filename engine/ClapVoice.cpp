@@ -9,6 +9,16 @@
  #include <emmintrin.h>
 #endif
 
+// Where the processor has AVX2, a voice reads eight samples at a time; the same products, in the
+// same order, so the output is the same either way. Nothing else is compiled for AVX2.
+#if defined (__SSE2__) && defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+ #define TAMBORELL_WIDE_READS 1
+ #define TAMBORELL_WIDE __attribute__ ((target ("avx2")))
+ #include <immintrin.h>
+#else
+ #define TAMBORELL_WIDE_READS 0
+#endif
+
 namespace QuillmereVortel
 {
     namespace
@@ -35,6 +45,13 @@ namespace QuillmereVortel
                 p23 = _mm_loadu_pd (list + k + 2);
             }
 #endif
+#if TAMBORELL_WIDE_READS
+            TAMBORELL_WIDE void eight (int k, __m256d& p0, __m256d& p1) const noexcept
+            {
+                p0 = _mm256_loadu_pd (list + k);
+                p1 = _mm256_loadu_pd (list + k + 4);
+            }
+#endif
         };
 
         struct SteppedPositions
@@ -48,6 +65,14 @@ namespace QuillmereVortel
                 const auto firsts = _mm_set1_pd (first), steps = _mm_set1_pd (step), ks = _mm_set1_pd ((double) k);
                 p01 = _mm_add_pd (firsts, _mm_mul_pd (_mm_add_pd (ks, _mm_set_pd (1.0, 0.0)), steps));
                 p23 = _mm_add_pd (firsts, _mm_mul_pd (_mm_add_pd (ks, _mm_set_pd (3.0, 2.0)), steps));
+            }
+#endif
+#if TAMBORELL_WIDE_READS
+            TAMBORELL_WIDE void eight (int k, __m256d& p0, __m256d& p1) const noexcept
+            {
+                const auto firsts = _mm256_set1_pd (first), steps = _mm256_set1_pd (step), ks = _mm256_set1_pd ((double) k);
+                p0 = _mm256_add_pd (firsts, _mm256_mul_pd (_mm256_add_pd (ks, _mm256_set_pd (3.0, 2.0, 1.0, 0.0)), steps));
+                p1 = _mm256_add_pd (firsts, _mm256_mul_pd (_mm256_add_pd (ks, _mm256_set_pd (7.0, 6.0, 5.0, 4.0)), steps));
             }
 #endif
         };
@@ -132,6 +157,79 @@ namespace QuillmereVortel
             }
         }
 
+#if TAMBORELL_WIDE_READS
+        // Eight samples read at eight positions, each as interpolated() reads it.
+        TAMBORELL_WIDE inline __m256 interpolated8 (const float* source, __m256d p0, __m256d p1) noexcept
+        {
+            const auto i0 = _mm256_cvttpd_epi32 (p0);
+            const auto i1 = _mm256_cvttpd_epi32 (p1);
+            const auto f = _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_sub_pd (p1, _mm256_cvtepi32_pd (i1))),
+                                            _mm256_cvtpd_ps (_mm256_sub_pd (p0, _mm256_cvtepi32_pd (i0))));
+
+            const auto pairAt = [source] (long long i) { return _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (source + (int) i)); };
+            const auto twoPairs = [&pairAt] (long long twoIndices) { return _mm_unpacklo_epi64 (pairAt (twoIndices), pairAt (twoIndices >> 32)); };
+            const auto s01 = twoPairs (_mm_cvtsi128_si64 (i0)), s23 = twoPairs (_mm_extract_epi64 (i0, 1));
+            const auto s45 = twoPairs (_mm_cvtsi128_si64 (i1)), s67 = twoPairs (_mm_extract_epi64 (i1, 1));
+            const auto low = _mm256_castsi256_ps (_mm256_set_m128i (s45, s01));
+            const auto high = _mm256_castsi256_ps (_mm256_set_m128i (s67, s23));
+            const auto before = _mm256_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
+            const auto after = _mm256_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
+            return _mm256_add_ps (_mm256_mul_ps (before, _mm256_sub_ps (_mm256_set1_ps (1.0f), f)), _mm256_mul_ps (after, f));
+        }
+
+        template <typename Positions>
+        TAMBORELL_WIDE void addMovingWide (float* left, float* right, const float* source, const float* envelopes,
+                                           const Positions& positions, int length, float gain, float l,
+                                           float leftGain, float rightGain) noexcept
+        {
+            const auto gains = _mm256_set1_ps (gain), level = _mm256_set1_ps (l);
+            const auto lefts = _mm256_set1_ps (leftGain), rights = _mm256_set1_ps (rightGain);
+            int k = 0;
+
+            for (; k + 8 <= length; k += 8)
+            {
+                __m256d p0, p1;
+                positions.eight (k, p0, p1);
+                const auto s = interpolated8 (source, p0, p1);
+                const auto amplitude = _mm256_mul_ps (_mm256_mul_ps (_mm256_loadu_ps (envelopes + k), gains), level);
+                _mm256_storeu_ps (left + k, _mm256_add_ps (_mm256_loadu_ps (left + k), _mm256_mul_ps (_mm256_mul_ps (lefts, amplitude), s)));
+                _mm256_storeu_ps (right + k, _mm256_add_ps (_mm256_loadu_ps (right + k), _mm256_mul_ps (_mm256_mul_ps (amplitude, rights), s)));
+            }
+
+            for (; k < length; ++k)
+            {
+                const auto s = interpolated (source, positions.at (k));
+                const auto amplitude = envelopes[k] * gain * l;
+                left[k] += leftGain * amplitude * s;
+                right[k] += amplitude * rightGain * s;
+            }
+        }
+
+        template <typename Positions>
+        TAMBORELL_WIDE void addHeldWide (float* left, float* right, const float* source, const Positions& positions,
+                                         int length, float leftAmount, float rightAmount) noexcept
+        {
+            const auto lefts = _mm256_set1_ps (leftAmount), rights = _mm256_set1_ps (rightAmount);
+            int k = 0;
+
+            for (; k + 8 <= length; k += 8)
+            {
+                __m256d p0, p1;
+                positions.eight (k, p0, p1);
+                const auto s = interpolated8 (source, p0, p1);
+                _mm256_storeu_ps (left + k, _mm256_add_ps (_mm256_loadu_ps (left + k), _mm256_mul_ps (lefts, s)));
+                _mm256_storeu_ps (right + k, _mm256_add_ps (_mm256_loadu_ps (right + k), _mm256_mul_ps (rights, s)));
+            }
+
+            for (; k < length; ++k)
+            {
+                const auto s = interpolated (source, positions.at (k));
+                left[k] += leftAmount * s;
+                right[k] += rightAmount * s;
+            }
+        }
+#endif
+
         // A mono buffer's share: the left channel's products alone.
         template <typename Positions>
         void addMono (float* left, const float* source, const float* envelopes, const Positions& positions,
@@ -214,6 +312,7 @@ namespace QuillmereVortel
     }
 
     ClapVoice::ClapVoice()
+        : wideReads (TAMBORELL_WIDE_READS && juce::SystemStats::hasAVX2())
     {
         envelope.setTargetRatios (0.0001f, 0.0001f);
         envelope.setAttackRate (0.0f);
@@ -488,11 +587,21 @@ namespace QuillmereVortel
             else if (holds)
             {
                 const auto amplitude = ahead.chain.output * gain * l;
-                addHeld (left + offset, right + offset, source, positions, length, leftGain * amplitude, amplitude * rightGain);
+#if TAMBORELL_WIDE_READS
+                if (wideReads)
+                    addHeldWide (left + offset, right + offset, source, positions, length, leftGain * amplitude, amplitude * rightGain);
+                else
+#endif
+                    addHeld (left + offset, right + offset, source, positions, length, leftGain * amplitude, amplitude * rightGain);
             }
             else
             {
-                addMoving (left + offset, right + offset, source, envelopes + offset, positions, length, gain, l, leftGain, rightGain);
+#if TAMBORELL_WIDE_READS
+                if (wideReads)
+                    addMovingWide (left + offset, right + offset, source, envelopes + offset, positions, length, gain, l, leftGain, rightGain);
+                else
+#endif
+                    addMoving (left + offset, right + offset, source, envelopes + offset, positions, length, gain, l, leftGain, rightGain);
             }
         };
 
@@ -634,3 +743,6 @@ namespace QuillmereVortel
         }
     }
 }
+
+#undef TAMBORELL_WIDE
+#undef TAMBORELL_WIDE_READS

@@ -119,6 +119,7 @@ namespace QuillmereVortel
         int rootNote = 60;
         double sourceRate = 44100.0;
 
+        const bool wideReads;   // eight samples at a time, where the processor has AVX2
         std::array<float, chunkLength> envelopeAhead;
         std::array<double, chunkLength> positionsAhead;
 
