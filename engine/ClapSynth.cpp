@@ -118,17 +118,44 @@ namespace QuillmereVortel
                 voice->stopNote (1.0f, true);
     }
 
-    void ClapSynth::renderVoiceSpan (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
+    void ClapSynth::renderVoiceSpan (ClapSynth* const* synths, int numSynths, juce::AudioBuffer<float>& output,
+                                     int startSample, int numSamples) noexcept
     {
         if (numSamples <= 0)
             return;
 
-        for (auto* voice : voices)
-            if (voice->isVoiceActive())
-                voice->renderNextBlock (output, startSample, numSamples);
+        // The active voices in the order the instruments would add them one after another.
+        std::array<ClapVoice*, ClapVoice::maxVoicesTogether> active;
+        int numActive = 0;
+
+        for (int i = 0; i < numSynths; ++i)
+        {
+            for (auto* voice : synths[i]->voices)
+            {
+                if (! voice->isVoiceActive())
+                    continue;
+
+                if (numActive == (int) active.size())
+                {
+                    ClapVoice::renderTogether (active.data(), numActive, output, startSample, numSamples);
+                    numActive = 0;
+                }
+
+                active[(size_t) numActive++] = static_cast<ClapVoice*> (voice);
+            }
+        }
+
+        ClapVoice::renderTogether (active.data(), numActive, output, startSample, numSamples);
     }
 
     void ClapSynth::renderVoices (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples) noexcept
+    {
+        auto* self = this;
+        renderTogether (&self, 1, output, midi, startSample, numSamples);
+    }
+
+    void ClapSynth::renderTogether (ClapSynth* const* synths, int numSynths, juce::AudioBuffer<float>& output,
+                                    const juce::MidiBuffer& midi, int startSample, int numSamples) noexcept
     {
         const auto end = startSample + numSamples;
         auto position = startSample;
@@ -136,11 +163,13 @@ namespace QuillmereVortel
         for (const auto metadata : midi)
         {
             const auto eventPosition = juce::jlimit (startSample, end, metadata.samplePosition);
-            renderVoiceSpan (output, position, eventPosition - position);
+            renderVoiceSpan (synths, numSynths, output, position, eventPosition - position);
             position = eventPosition;
-            handleEvent (metadata.data, metadata.numBytes);
+
+            for (int i = 0; i < numSynths; ++i)
+                synths[i]->handleEvent (metadata.data, metadata.numBytes);
         }
 
-        renderVoiceSpan (output, position, end - position);
+        renderVoiceSpan (synths, numSynths, output, position, end - position);
     }
 }

@@ -28,6 +28,12 @@ namespace QuillmereVortel
             synth, and the message thread changes its sounds only while processing is suspended. */
         void renderVoices (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples) noexcept;
 
+        /** Renders several instruments into the block with the same MIDI, exactly as renderVoices
+            does for each in turn. The instruments share nothing, so every event reaches each of
+            them at its sample, and the span before it renders all their voices together. */
+        static void renderTogether (ClapSynth* const* synths, int numSynths, juce::AudioBuffer<float>& output,
+                                    const juce::MidiBuffer& midi, int startSample, int numSamples) noexcept;
+
         /** Passes a value to every voice, e.g. the level, pan or pitch of the instrument. */
         template <typename Function>
         void forEachVoice (Function&& f)
@@ -53,7 +59,8 @@ namespace QuillmereVortel
 
     private:
         juce::SynthesiserVoice* voiceFor (juce::SynthesiserSound*) const noexcept;
-        void renderVoiceSpan (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
+        static void renderVoiceSpan (ClapSynth* const* synths, int numSynths, juce::AudioBuffer<float>& output,
+                                     int startSample, int numSamples) noexcept;
 
         int roundRobin = 0;
 

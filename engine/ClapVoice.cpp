@@ -1,9 +1,318 @@
 #include "ClapVoice.h"
 #include "ClapSound.h"
+#include "ReadPositions.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+// Where the processor has AVX2, a voice reads eight samples at a time; the same products, in the
+// same order, so the output is the same either way. Nothing else is compiled for AVX2.
+#if defined (__SSE2__) && defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+ #define TAMBORELL_WIDE_READS 1
+ #define TAMBORELL_WIDE __attribute__ ((target ("avx2")))
+ #include <immintrin.h>
+#else
+ #define TAMBORELL_WIDE_READS 0
+#endif
 
 namespace QuillmereVortel
 {
+    namespace
+    {
+        // The sample at a read position, interpolated between its two neighbours.
+        inline float interpolated (const float* source, double position) noexcept
+        {
+            const auto i = (int) position;
+            const auto f = (float) (position - i);
+            return source[i] * (1.0f - f) + source[i + 1] * f;
+        }
+
+        // A stretch's read positions: kept in a list, or stepped from the first by one exact amount
+        // (see ReadPositions.h), computed where they are read.
+        struct ListedPositions
+        {
+            const double* list;
+
+            double at (int k) const noexcept { return list[k]; }
+#if defined (__SSE2__)
+            void four (int k, __m128d& p01, __m128d& p23) const noexcept
+            {
+                p01 = _mm_loadu_pd (list + k);
+                p23 = _mm_loadu_pd (list + k + 2);
+            }
+#endif
+#if TAMBORELL_WIDE_READS
+            TAMBORELL_WIDE void eight (int k, __m256d& p0, __m256d& p1) const noexcept
+            {
+                p0 = _mm256_loadu_pd (list + k);
+                p1 = _mm256_loadu_pd (list + k + 4);
+            }
+#endif
+        };
+
+        struct SteppedPositions
+        {
+            double first, step;
+
+            double at (int k) const noexcept { return first + (double) k * step; }
+#if defined (__SSE2__)
+            void four (int k, __m128d& p01, __m128d& p23) const noexcept
+            {
+                const auto firsts = _mm_set1_pd (first), steps = _mm_set1_pd (step), ks = _mm_set1_pd ((double) k);
+                p01 = _mm_add_pd (firsts, _mm_mul_pd (_mm_add_pd (ks, _mm_set_pd (1.0, 0.0)), steps));
+                p23 = _mm_add_pd (firsts, _mm_mul_pd (_mm_add_pd (ks, _mm_set_pd (3.0, 2.0)), steps));
+            }
+#endif
+#if TAMBORELL_WIDE_READS
+            TAMBORELL_WIDE void eight (int k, __m256d& p0, __m256d& p1) const noexcept
+            {
+                const auto firsts = _mm256_set1_pd (first), steps = _mm256_set1_pd (step), ks = _mm256_set1_pd ((double) k);
+                p0 = _mm256_add_pd (firsts, _mm256_mul_pd (_mm256_add_pd (ks, _mm256_set_pd (3.0, 2.0, 1.0, 0.0)), steps));
+                p1 = _mm256_add_pd (firsts, _mm256_mul_pd (_mm256_add_pd (ks, _mm256_set_pd (7.0, 6.0, 5.0, 4.0)), steps));
+            }
+#endif
+        };
+
+#if defined (__SSE2__)
+        // Four samples read at four positions, each as interpolated() reads it: the two neighbours
+        // of a position come in one load.
+        inline __m128 interpolated4 (const float* source, __m128d p01, __m128d p23) noexcept
+        {
+            const auto i01 = _mm_cvttpd_epi32 (p01);
+            const auto i23 = _mm_cvttpd_epi32 (p23);
+            const auto f = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (p01, _mm_cvtepi32_pd (i01))),
+                                          _mm_cvtpd_ps (_mm_sub_pd (p23, _mm_cvtepi32_pd (i23))));
+
+            const auto pairAt = [source] (int i) { return _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (source + i)); };
+            const auto low = _mm_cvtsi128_si64 (i01), high = _mm_cvtsi128_si64 (i23);
+            const auto ab = _mm_castsi128_ps (_mm_unpacklo_epi64 (pairAt ((int) low), pairAt ((int) (low >> 32))));
+            const auto cd = _mm_castsi128_ps (_mm_unpacklo_epi64 (pairAt ((int) high), pairAt ((int) (high >> 32))));
+            const auto before = _mm_shuffle_ps (ab, cd, _MM_SHUFFLE (2, 0, 2, 0));
+            const auto after = _mm_shuffle_ps (ab, cd, _MM_SHUFFLE (3, 1, 3, 1));
+            return _mm_add_ps (_mm_mul_ps (before, _mm_sub_ps (_mm_set1_ps (1.0f), f)), _mm_mul_ps (after, f));
+        }
+#endif
+
+        // A stretch's shares in both channels while the envelope moves, with the products formed
+        // in renderSettled's order.
+        template <typename Positions>
+        void addMoving (float* left, float* right, const float* source, const float* envelopes, const Positions& positions,
+                        int length, float gain, float l, float leftGain, float rightGain) noexcept
+        {
+            int k = 0;
+
+#if defined (__SSE2__)
+            const auto gains = _mm_set1_ps (gain), level = _mm_set1_ps (l);
+            const auto lefts = _mm_set1_ps (leftGain), rights = _mm_set1_ps (rightGain);
+
+            for (; k + 4 <= length; k += 4)
+            {
+                __m128d p01, p23;
+                positions.four (k, p01, p23);
+                const auto s = interpolated4 (source, p01, p23);
+                const auto amplitude = _mm_mul_ps (_mm_mul_ps (_mm_loadu_ps (envelopes + k), gains), level);
+                _mm_storeu_ps (left + k, _mm_add_ps (_mm_loadu_ps (left + k), _mm_mul_ps (_mm_mul_ps (lefts, amplitude), s)));
+                _mm_storeu_ps (right + k, _mm_add_ps (_mm_loadu_ps (right + k), _mm_mul_ps (_mm_mul_ps (amplitude, rights), s)));
+            }
+#endif
+
+            for (; k < length; ++k)
+            {
+                const auto s = interpolated (source, positions.at (k));
+                const auto amplitude = envelopes[k] * gain * l;
+                left[k] += leftGain * amplitude * s;
+                right[k] += amplitude * rightGain * s;
+            }
+        }
+
+        // The same while the envelope holds: one amount per channel for the whole stretch.
+        template <typename Positions>
+        void addHeld (float* left, float* right, const float* source, const Positions& positions,
+                      int length, float leftAmount, float rightAmount) noexcept
+        {
+            int k = 0;
+
+#if defined (__SSE2__)
+            const auto lefts = _mm_set1_ps (leftAmount), rights = _mm_set1_ps (rightAmount);
+
+            for (; k + 4 <= length; k += 4)
+            {
+                __m128d p01, p23;
+                positions.four (k, p01, p23);
+                const auto s = interpolated4 (source, p01, p23);
+                _mm_storeu_ps (left + k, _mm_add_ps (_mm_loadu_ps (left + k), _mm_mul_ps (lefts, s)));
+                _mm_storeu_ps (right + k, _mm_add_ps (_mm_loadu_ps (right + k), _mm_mul_ps (rights, s)));
+            }
+#endif
+
+            for (; k < length; ++k)
+            {
+                const auto s = interpolated (source, positions.at (k));
+                left[k] += leftAmount * s;
+                right[k] += rightAmount * s;
+            }
+        }
+
+#if TAMBORELL_WIDE_READS
+        // Eight samples read at eight positions, each as interpolated() reads it.
+        TAMBORELL_WIDE inline __m256 interpolated8 (const float* source, __m256d p0, __m256d p1) noexcept
+        {
+            const auto i0 = _mm256_cvttpd_epi32 (p0);
+            const auto i1 = _mm256_cvttpd_epi32 (p1);
+            const auto f = _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_sub_pd (p1, _mm256_cvtepi32_pd (i1))),
+                                            _mm256_cvtpd_ps (_mm256_sub_pd (p0, _mm256_cvtepi32_pd (i0))));
+
+            const auto pairAt = [source] (long long i) { return _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (source + (int) i)); };
+            const auto twoPairs = [&pairAt] (long long twoIndices) { return _mm_unpacklo_epi64 (pairAt (twoIndices), pairAt (twoIndices >> 32)); };
+            const auto s01 = twoPairs (_mm_cvtsi128_si64 (i0)), s23 = twoPairs (_mm_extract_epi64 (i0, 1));
+            const auto s45 = twoPairs (_mm_cvtsi128_si64 (i1)), s67 = twoPairs (_mm_extract_epi64 (i1, 1));
+            const auto low = _mm256_castsi256_ps (_mm256_set_m128i (s45, s01));
+            const auto high = _mm256_castsi256_ps (_mm256_set_m128i (s67, s23));
+            const auto before = _mm256_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
+            const auto after = _mm256_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
+            return _mm256_add_ps (_mm256_mul_ps (before, _mm256_sub_ps (_mm256_set1_ps (1.0f), f)), _mm256_mul_ps (after, f));
+        }
+
+        template <typename Positions>
+        TAMBORELL_WIDE void addMovingWide (float* left, float* right, const float* source, const float* envelopes,
+                                           const Positions& positions, int length, float gain, float l,
+                                           float leftGain, float rightGain) noexcept
+        {
+            const auto gains = _mm256_set1_ps (gain), level = _mm256_set1_ps (l);
+            const auto lefts = _mm256_set1_ps (leftGain), rights = _mm256_set1_ps (rightGain);
+            int k = 0;
+
+            for (; k + 8 <= length; k += 8)
+            {
+                __m256d p0, p1;
+                positions.eight (k, p0, p1);
+                const auto s = interpolated8 (source, p0, p1);
+                const auto amplitude = _mm256_mul_ps (_mm256_mul_ps (_mm256_loadu_ps (envelopes + k), gains), level);
+                _mm256_storeu_ps (left + k, _mm256_add_ps (_mm256_loadu_ps (left + k), _mm256_mul_ps (_mm256_mul_ps (lefts, amplitude), s)));
+                _mm256_storeu_ps (right + k, _mm256_add_ps (_mm256_loadu_ps (right + k), _mm256_mul_ps (_mm256_mul_ps (amplitude, rights), s)));
+            }
+
+            for (; k < length; ++k)
+            {
+                const auto s = interpolated (source, positions.at (k));
+                const auto amplitude = envelopes[k] * gain * l;
+                left[k] += leftGain * amplitude * s;
+                right[k] += amplitude * rightGain * s;
+            }
+        }
+
+        template <typename Positions>
+        TAMBORELL_WIDE void addHeldWide (float* left, float* right, const float* source, const Positions& positions,
+                                         int length, float leftAmount, float rightAmount) noexcept
+        {
+            const auto lefts = _mm256_set1_ps (leftAmount), rights = _mm256_set1_ps (rightAmount);
+            int k = 0;
+
+            for (; k + 8 <= length; k += 8)
+            {
+                __m256d p0, p1;
+                positions.eight (k, p0, p1);
+                const auto s = interpolated8 (source, p0, p1);
+                _mm256_storeu_ps (left + k, _mm256_add_ps (_mm256_loadu_ps (left + k), _mm256_mul_ps (lefts, s)));
+                _mm256_storeu_ps (right + k, _mm256_add_ps (_mm256_loadu_ps (right + k), _mm256_mul_ps (rights, s)));
+            }
+
+            for (; k < length; ++k)
+            {
+                const auto s = interpolated (source, positions.at (k));
+                left[k] += leftAmount * s;
+                right[k] += rightAmount * s;
+            }
+        }
+#endif
+
+        // A mono buffer's share: the left channel's products alone.
+        template <typename Positions>
+        void addMono (float* left, const float* source, const float* envelopes, const Positions& positions,
+                      int length, float gain, float l, float leftGain) noexcept
+        {
+            for (int k = 0; k < length; ++k)
+            {
+                const auto amplitude = envelopes[k] * gain * l;
+                left[k] += leftGain * amplitude * interpolated (source, positions.at (k));
+            }
+        }
+    }
+
+    // K released voices' envelopes stepped in one loop: each waits on its own previous sample
+    // only, so the processor works on all of them at once.
+    template <size_t K>
+    void ClapVoice::stepTogether (Chain* const* chains, int steps) noexcept
+    {
+        float output[K], base[K], coefficient[K];
+        float* envelopes[K];
+
+        for (size_t j = 0; j < K; ++j)
+        {
+            const auto& c = *chains[j];
+            output[j] = c.output;
+            base[j] = c.base;
+            coefficient[j] = c.coefficient;
+            envelopes[j] = c.envelopes + c.done;
+        }
+
+        for (int k = 0; k < steps; ++k)
+        {
+            for (size_t j = 0; j < K; ++j)
+            {
+                output[j] = base[j] + output[j] * coefficient[j]; // as AdsrEnvelope::next() steps
+                envelopes[j][k] = output[j];
+            }
+        }
+
+        for (size_t j = 0; j < K; ++j)
+        {
+            chains[j]->output = output[j];
+            chains[j]->done += steps;
+        }
+    }
+
+    void ClapVoice::stepChains (Chain** chains, int numChains) noexcept
+    {
+        constexpr int mostTogether = 8;
+
+        while (numChains > 0)
+        {
+            // Up to eight at a time, as far as the shortest of them goes; finished ones drop out.
+            auto live = 0;
+
+            for (int j = 0; j < numChains; ++j)
+                if (chains[j]->done < chains[j]->length)
+                    chains[live++] = chains[j];
+
+            numChains = live;
+            const auto group = juce::jmin (numChains, mostTogether);
+            auto steps = std::numeric_limits<int>::max();
+
+            for (int j = 0; j < group; ++j)
+                steps = juce::jmin (steps, chains[j]->length - chains[j]->done);
+
+            switch (group)
+            {
+                case 0: return;
+                case 1: stepTogether<1> (chains, steps); break;
+                case 2: stepTogether<2> (chains, steps); break;
+                case 3: stepTogether<3> (chains, steps); break;
+                case 4: stepTogether<4> (chains, steps); break;
+                case 5: stepTogether<5> (chains, steps); break;
+                case 6: stepTogether<6> (chains, steps); break;
+                case 7: stepTogether<7> (chains, steps); break;
+                default: stepTogether<mostTogether> (chains, steps); break;
+            }
+        }
+    }
+
     ClapVoice::ClapVoice()
+        : wideReads (TAMBORELL_WIDE_READS && juce::SystemStats::hasAVX2())
     {
         envelope.setTargetRatios (0.0001f, 0.0001f);
         envelope.setAttackRate (0.0f);
@@ -85,33 +394,228 @@ namespace QuillmereVortel
 
     void ClapVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
     {
-        level.setTarget (levelTarget.load (std::memory_order_relaxed));
-        pan.setTarget (panTarget.load (std::memory_order_relaxed));
-
-        if (auto* sound = static_cast<ClapSound*> (getCurrentlyPlayingSound().get()))
-        {
-            Span span { output.getWritePointer (0),
-                        output.getNumChannels() == 2 ? output.getWritePointer (1) : nullptr,
-                        sound->data.getNumChannels() > 0 ? sound->data.getReadPointer (0) : nullptr,
-                        sound->length, startSample, startSample + numSamples };
-
-            const auto stillPlaying = span.source != nullptr && level.isSettled() && pan.isSettled()
-                                        ? renderSettled (span)
-                                        : renderGliding (span);
-
-            if (! stillPlaying)
-                return; // the recording ended: the voice is free and the block is over for it
-        }
-
-        finishBlock();
+        auto* self = this;
+        renderTogether (&self, 1, output, startSample, numSamples);
     }
 
-    // The sample at the read position, interpolated between its two neighbours.
+    // The one place that reads the recording: false while the voice has no sound.
+    bool ClapVoice::spanOf (juce::AudioBuffer<float>& output, int start, int end, Span& span) const noexcept
+    {
+        auto* sound = static_cast<ClapSound*> (getCurrentlyPlayingSound().get());
+
+        if (sound == nullptr)
+            return false;
+
+        span = { output.getWritePointer (0),
+                 output.getNumChannels() == 2 ? output.getWritePointer (1) : nullptr,
+                 sound->data.getNumChannels() > 0 ? sound->data.getReadPointer (0) : nullptr,
+                 sound->length, start, end };
+        return true;
+    }
+
+    void ClapVoice::renderTogether (ClapVoice* const* voices, int numVoices,
+                                    juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
+    {
+        jassert (numVoices <= maxVoicesTogether);
+        numVoices = juce::jmin (numVoices, maxVoicesTogether);
+        const auto end = startSample + numSamples;
+
+        // Decided once per block, as for one voice: the ramps' targets, whether there is a sound to
+        // play, and whether level and pan are settled.
+        std::array<Span, maxVoicesTogether> spans;
+        std::array<bool, maxVoicesTogether> playing {}, sounding {}, settled {};
+
+        for (size_t v = 0; v < (size_t) numVoices; ++v)
+        {
+            auto& voice = *voices[v];
+            voice.level.setTarget (voice.levelTarget.load (std::memory_order_relaxed));
+            voice.pan.setTarget (voice.panTarget.load (std::memory_order_relaxed));
+
+            playing[v] = true;
+            sounding[v] = voice.spanOf (output, startSample, end, spans[v]);
+            settled[v] = sounding[v] && spans[v].source != nullptr && voice.level.isSettled() && voice.pan.isSettled();
+        }
+
+        for (auto chunkStart = startSample; chunkStart < end; chunkStart += chunkLength)
+        {
+            const auto chunkEnd = juce::jmin (end, chunkStart + chunkLength);
+            std::array<Ahead, maxVoicesTogether> ahead;
+            std::array<Chain*, maxVoicesTogether> chains;
+            std::array<bool, maxVoicesTogether> planned {};
+            int numChains = 0;
+
+            for (size_t v = 0; v < (size_t) numVoices; ++v)
+            {
+                spans[v].start = chunkStart;
+                spans[v].end = chunkEnd;
+
+                if (playing[v] && settled[v] && voices[v]->beginAhead (spans[v], ahead[v]))
+                {
+                    planned[v] = true;
+
+                    if (! ahead[v].holds)
+                        chains[(size_t) numChains++] = &ahead[v].chain;
+                }
+            }
+
+            stepChains (chains.data(), numChains);
+
+            // In the given order, so that every sample receives the voices' shares in that order.
+            for (size_t v = 0; v < (size_t) numVoices; ++v)
+            {
+                auto& voice = *voices[v];
+                auto span = spans[v];
+
+                if (! playing[v] || ! sounding[v])
+                    continue;
+
+                if (planned[v] && voice.finishAhead (ahead[v]))
+                {
+                    voice.addAhead (span, ahead[v]);
+                    span.start += ahead[v].chain.length;
+
+                    if (span.start >= span.end)
+                        continue;
+                }
+
+                playing[v] = settled[v] ? voice.renderSettled (span) : voice.renderGliding (span);
+            }
+        }
+
+        for (size_t v = 0; v < (size_t) numVoices; ++v)
+            if (playing[v])
+                voices[v]->finishBlock(); // not after the recording ended: that freed the voice
+    }
+
+    bool ClapVoice::beginAhead (const Span& span, Ahead& ahead) noexcept
+    {
+        // The same certainly-inside run as renderSettled's.
+        const auto safeSamples = (int) juce::jlimit (0.0, (double) (span.end - span.start),
+                                                     std::floor (((double) span.length - 2.0 - readPosition) / pitchRatio) - 1.0);
+
+        if (safeSamples <= 0)
+            return false;
+
+        // The sample or two of attack and decay after a hit, on a copy that is replayed only if
+        // the stretch is taken.
+        auto steps = envelope;
+        auto position = readPosition;
+        float base = 0.0f, coefficient = 1.0f;
+        int k = 0;
+
+        while (! steps.getSteadyStep (base, coefficient))
+        {
+            if (k == safeSamples || steps.getState() == AdsrEnvelope::State::idle)
+                return false;
+
+            const auto e = steps.next();
+
+            if (e <= 0.000001f)
+                return false;
+
+            envelopeAhead[(size_t) k] = e;
+            positionsAhead[(size_t) k] = position;
+            position += pitchRatio;
+            ++k;
+        }
+
+        ahead.chain = { steps.getOutput(), base, coefficient, envelopeAhead.data(), k, safeSamples };
+        ahead.unsteadySteps = k;
+        ahead.holds = steps.getState() == AdsrEnvelope::State::sustain;
+        const auto steady = safeSamples - k;
+        auto step = 0.0;
+        ahead.stepped = exactPositionRun (position, pitchRatio, step) >= steady;
+
+        if (ahead.stepped)
+        {
+            ahead.firstPosition = position;
+            ahead.step = step;
+            ahead.position = position + (double) steady * step;
+        }
+        else
+        {
+            ahead.position = stepReadPositions (positionsAhead.data() + k, position, pitchRatio, steady);
+        }
+
+        if (ahead.holds)
+        {
+            std::fill (envelopeAhead.begin() + k, envelopeAhead.begin() + safeSamples, ahead.chain.output);
+            ahead.chain.done = safeSamples;
+        }
+
+        return true;
+    }
+
+    bool ClapVoice::finishAhead (const Ahead& ahead) noexcept
+    {
+        // A release only falls and a sustain holds, so the stretch was audible throughout if its
+        // last value is; otherwise the voice renders it sample by sample, skipping what is silent.
+        if (! (ahead.chain.output > 0.000001f))
+            return false;
+
+        for (int k = 0; k < ahead.unsteadySteps; ++k)
+            envelope.next();
+
+        envelope.setSteadyOutput (ahead.chain.output);
+        readPosition = ahead.position;
+        lastEnvelope = envelopeAhead[(size_t) ahead.chain.length - 1];
+        return true;
+    }
+
+    void ClapVoice::addAhead (const Span& span, const Ahead& ahead) const noexcept
+    {
+        // The pan law and the products in the same order as renderSettled's.
+        const auto l = level.getTarget();
+        const auto angle = pan.getTarget() * 0.78539816339745f;
+        const auto leftGain = fastSin (angle + 1.5707964f);
+        const auto rightGain = fastSin (angle);
+        const auto* source = span.source;
+        const auto unsteady = ahead.unsteadySteps;
+        const auto steady = ahead.chain.length - unsteady;
+        const ListedPositions listed { positionsAhead.data() };
+        const auto* envelopes = envelopeAhead.data();
+        auto* left = span.left + span.start;
+        auto* right = span.right != nullptr ? span.right + span.start : nullptr;
+
+        // The attack and decay samples, then the rest, whose positions are mostly one exact step apart.
+        const auto add = [&] (const auto& positions, int offset, int length, bool holds)
+        {
+            if (right == nullptr)
+            {
+                addMono (left + offset, source, envelopes + offset, positions, length, gain, l, leftGain);
+            }
+            else if (holds)
+            {
+                const auto amplitude = ahead.chain.output * gain * l;
+#if TAMBORELL_WIDE_READS
+                if (wideReads)
+                    addHeldWide (left + offset, right + offset, source, positions, length, leftGain * amplitude, amplitude * rightGain);
+                else
+#endif
+                    addHeld (left + offset, right + offset, source, positions, length, leftGain * amplitude, amplitude * rightGain);
+            }
+            else
+            {
+#if TAMBORELL_WIDE_READS
+                if (wideReads)
+                    addMovingWide (left + offset, right + offset, source, envelopes + offset, positions, length, gain, l, leftGain, rightGain);
+                else
+#endif
+                    addMoving (left + offset, right + offset, source, envelopes + offset, positions, length, gain, l, leftGain, rightGain);
+            }
+        };
+
+        add (listed, 0, unsteady, false);
+
+        if (ahead.stepped)
+            add (SteppedPositions { ahead.firstPosition, ahead.step }, unsteady, steady, ahead.holds);
+        else
+            add (ListedPositions { listed.list + unsteady }, unsteady, steady, ahead.holds);
+    }
+
     inline float ClapVoice::interpolatedSample (const float* source) const noexcept
     {
-        const auto i = (int) readPosition;
-        const auto f = (float) (readPosition - i);
-        return source[i] * (1.0f - f) + source[i + 1] * f;
+        return interpolated (source, readPosition);
     }
 
     bool ClapVoice::renderGliding (Span& span) noexcept
@@ -239,3 +743,6 @@ namespace QuillmereVortel
         }
     }
 }
+
+#undef TAMBORELL_WIDE
+#undef TAMBORELL_WIDE_READS

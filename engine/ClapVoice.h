@@ -5,6 +5,7 @@
 
 #include "DspPrimitives.h"
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <array>
 #include <atomic>
 
 namespace QuillmereVortel
@@ -39,21 +40,63 @@ namespace QuillmereVortel
         /** Fixes the draws of every later hit's gain and detune, so that a render can be repeated. */
         void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
 
+        /** Renders a span of several active voices, exactly as renderNextBlock would for each in
+            turn, in the order given (the order in which their samples are added). Their envelopes,
+            each a chain that waits on its previous sample, are stepped together ahead of the reads,
+            so that the chains of different voices overlap; the read positions need no chain. */
+        static void renderTogether (ClapVoice* const* voices, int numVoices,
+                                    juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
+
+        /** The most voices renderTogether takes in one call. */
+        static constexpr int maxVoicesTogether = 16;
+
     private:
         void updatePitchRatio() noexcept;
         // Where a block's samples go and where they come from.
         struct Span
         {
-            float* left;
-            float* right;        // null on a mono buffer
-            const float* source; // channel 0 of the recording, or null
-            int length, start, end;
+            float* left = nullptr;
+            float* right = nullptr;        // null on a mono buffer
+            const float* source = nullptr; // channel 0 of the recording, or null
+            int length = 0, start = 0, end = 0;
         };
 
         // Each renders a span and returns false when the recording ended and freed the voice.
         bool renderGliding (Span&) noexcept;
         bool renderSettled (Span&) noexcept;
         float interpolatedSample (const float* source) const noexcept;
+
+        // The stretch of a chunk that renders from envelope values and read positions worked out
+        // ahead: samples that stay inside the recording, every one of them audible.
+        static constexpr int chunkLength = 256;
+
+        // A voice's envelope stepped through such a stretch: its steady step, the value reached,
+        // the samples done and in all.
+        struct Chain
+        {
+            float output = 0.0f, base = 0.0f, coefficient = 1.0f;
+            float* envelopes = nullptr;
+            int done = 0, length = 0;
+        };
+
+        struct Ahead
+        {
+            Chain chain;
+            int unsteadySteps = 0; // the attack and decay samples before the steady step
+            bool holds = false;    // sustained: every value the same, no chain to step
+            bool stepped = false;  // the steady part's positions are firstPosition + k * step
+            double firstPosition = 0.0, step = 0.0;
+            double position = 0.0; // the read position after the stretch
+        };
+
+        template <size_t K>
+        static void stepTogether (Chain* const* chains, int steps) noexcept;
+        static void stepChains (Chain** chains, int numChains) noexcept;
+
+        bool spanOf (juce::AudioBuffer<float>& output, int start, int end, Span&) const noexcept;
+        bool beginAhead (const Span&, Ahead&) noexcept;
+        bool finishAhead (const Ahead&) noexcept;
+        void addAhead (const Span&, const Ahead&) const noexcept;
 
         void finishBlock() noexcept;
         bool finishRecording() noexcept;
@@ -75,6 +118,10 @@ namespace QuillmereVortel
         double readPosition = 0.0;
         int rootNote = 60;
         double sourceRate = 44100.0;
+
+        const bool wideReads;   // eight samples at a time, where the processor has AVX2
+        std::array<float, chunkLength> envelopeAhead;
+        std::array<double, chunkLength> positionsAhead;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClapVoice)
     };

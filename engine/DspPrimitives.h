@@ -172,6 +172,26 @@ public:
     State getState() const noexcept { return state; }
     float getOutput() const noexcept { return output; }
 
+    /** The step that next() repeats while it crosses no boundary, output = base + output * coefficient:
+        the release's, or the sustain's (0 and 1, which keep the output exactly). False in the attack,
+        decay and idle states, which a voice steps through with next(). A caller that repeats the step
+        itself hands the output back through setSteadyOutput, as long as it stayed above 0. */
+    bool getSteadyStep (float& base, float& coefficient) const noexcept
+    {
+        if (state == State::release)
+        {
+            base = releaseBase;
+            coefficient = releaseCoefficient;
+            return true;
+        }
+
+        base = 0.0f;
+        coefficient = 1.0f;
+        return state == State::sustain;
+    }
+
+    void setSteadyOutput (float newOutput) noexcept { output = newOutput; }
+
 private:
     static float coefficient (float rate, float ratio) noexcept
     {

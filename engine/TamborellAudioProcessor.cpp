@@ -479,9 +479,14 @@ void TamborellAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, con
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    std::array<QuillmereVortel::ClapSynth*, tamborell::numInstruments> playing;
+    int numPlaying = 0;
+
     for (size_t i = 0; i < synths.size(); ++i)
         if (synths[i] != nullptr && ! mutes[i])
-            synths[i]->renderVoices (buffer, midi, 0, numSamples);
+            playing[(size_t) numPlaying++] = synths[i].get();
+
+    QuillmereVortel::ClapSynth::renderTogether (playing.data(), numPlaying, buffer, midi, 0, numSamples);
 
     masterGain.setTarget (masterGainTarget.load (std::memory_order_relaxed));
     auto* left = buffer.getWritePointer (0);

@@ -1,0 +1,154 @@
+// The voices of all instruments rendered together, against the plain ways of rendering them: the
+// read positions worked out ahead against adding the ratio sample by sample, and the instruments
+// rendered in one pass against each instrument rendered on its own in turn, sample for sample.
+#include "engine/ReadPositions.h"
+#include "engine/TamborellAudioProcessor.h"
+#include <gtest/gtest.h>
+
+TEST (ReadPositions, SteppedAheadAreExactlyTheSumsAddedOneByOne)
+{
+    struct Case { double start, ratio; int length; };
+    const Case cases[] = {
+        { 0.0, 1.0002 * 44100.0 / 96000.0 / 2.0, 5000 },       // an octave down at 96 kHz, from the first sample
+        { 0.0, std::pow (2.0, 0.019 / 12.0), 300 },              // a small detune
+        { 1023.75, std::pow (2.0, 11.98 / 12.0) * 48000.0 / 44100.0, 2000 }, // up an octave, across 2048
+        { 65535.9, 0.9999, 256 },                                // just below a power of two
+        { 131071.5, 1.0000001, 4 },
+        // the ratio exactly half-way between two multiples of the position's last bit: the first
+        // sum from an odd multiple rounds up further than the sums after it
+        { 70000.0 + std::ldexp (1.0, -36), 1.0 + 3.0 * std::ldexp (1.0, -37), 4096 },
+        { 70000.0, 1.0 + 3.0 * std::ldexp (1.0, -37), 4096 },
+        { 300000.123, 1.5, 2048 },
+    };
+
+    std::vector<double> positions (4096 + 1000);
+
+    for (const auto& c : cases)
+    {
+        const auto after = QuillmereVortel::stepReadPositions (positions.data(), c.start, c.ratio, c.length);
+        auto expected = c.start;
+
+        for (int k = 0; k < c.length; ++k, expected += c.ratio)
+            ASSERT_EQ (positions[(size_t) k], expected) << "from " << c.start << " by " << c.ratio << ", sample " << k;
+
+        EXPECT_EQ (after, expected) << "from " << c.start << " by " << c.ratio;
+    }
+}
+
+namespace
+{
+    // Blocks of uneven lengths (one sample, longer than the voices' chunk, the processor's largest)
+    // with hits, releases, all notes off and all sound off, and the instruments' knobs moving.
+    struct Scene
+    {
+        std::vector<int> blocks;
+        std::vector<juce::MidiBuffer> midi;
+        std::vector<std::array<float, 3>> knobs; // instrument, control, value; control < 0 for none
+    };
+
+    Scene makeScene()
+    {
+        Scene scene;
+        juce::Random random (5);
+        const int sizes[] = { 256, 1, 700, 2048, 37, 512, 255, 257 };
+
+        for (int b = 0; b < 400; ++b)
+        {
+            const auto size = sizes[b % 8];
+            juce::MidiBuffer midi;
+
+            for (int e = random.nextInt (5); --e >= 0;)
+            {
+                const auto note = tamborell::instruments[(size_t) random.nextInt (tamborell::numInstruments)].defaultNote;
+                const auto at = random.nextInt (size);
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (1 + random.nextInt (127))), at);
+
+                if (random.nextBool())
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), juce::jmin (size - 1, at + random.nextInt (100)));
+            }
+
+            if (b % 97 == 50)
+                midi.addEvent (juce::MidiMessage::allNotesOff (1), random.nextInt (size));
+
+            if (b % 131 == 70)
+                midi.addEvent (juce::MidiMessage::allSoundOff (1), random.nextInt (size));
+
+            scene.blocks.push_back (size);
+            scene.midi.push_back (midi);
+            scene.knobs.push_back ({ (float) random.nextInt (tamborell::numInstruments),
+                                     b % 5 == 2 ? (float) random.nextInt (3) : -1.0f, random.nextFloat() });
+        }
+
+        return scene;
+    }
+
+    // The instruments of a fresh processor at the rate, with every voice's random draws fixed.
+    struct Instruments
+    {
+        explicit Instruments (double rate)
+        {
+            processor.prepareToPlay (rate, 2048);
+            juce::int64 seed = 1;
+
+            for (auto& synth : processor.synths)
+            {
+                synth->forEachVoice ([&seed] (QuillmereVortel::ClapVoice& v) { v.setRandomSeed (seed++); });
+                synths.push_back (synth.get());
+            }
+        }
+
+        void turn (const std::array<float, 3>& knob)
+        {
+            if (knob[1] < 0.0f)
+                return;
+
+            synths[(size_t) knob[0]]->forEachVoice ([&knob] (QuillmereVortel::ClapVoice& v)
+            {
+                if (knob[1] == 0.0f)
+                    v.setLevel (knob[2] * knob[2]);
+                else if (knob[1] == 1.0f)
+                    v.setPan (knob[2]);
+                else
+                    v.setPitch (knob[2]);
+            });
+        }
+
+        TamborellAudioProcessor processor;
+        std::vector<QuillmereVortel::ClapSynth*> synths;
+    };
+}
+
+TEST (VoicesTogether, InstrumentsRenderedInOnePassMatchEachRenderedInTurn)
+{
+    const auto scene = makeScene();
+
+    for (const auto rate : { 44100.0, 96000.0 })
+    {
+        Instruments together (rate), inTurn (rate);
+        juce::AudioBuffer<float> a (2, 2048), b (2, 2048);
+        auto sounding = 0.0f;
+
+        for (size_t block = 0; block < scene.blocks.size(); ++block)
+        {
+            const auto n = scene.blocks[block];
+            together.turn (scene.knobs[block]);
+            inTurn.turn (scene.knobs[block]);
+            a.clear();
+            b.clear();
+
+            QuillmereVortel::ClapSynth::renderTogether (together.synths.data(), (int) together.synths.size(),
+                                                        a, scene.midi[block], 0, n);
+
+            for (auto* synth : inTurn.synths)
+                synth->renderVoices (b, scene.midi[block], 0, n);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << rate << " Hz, block " << block << ", channel " << ch << ", sample " << i;
+
+            sounding = juce::jmax (sounding, a.getMagnitude (0, n));
+        }
+
+        EXPECT_GT (sounding, 0.1f) << rate << " Hz";
+    }
+}
