@@ -1,6 +1,8 @@
 // The reverb behind the "Reverb" send: a band-limited input feeds two early-reflection
 // multi-tap lines and, through a pre-delay and four diffusers, a figure-eight plate tank whose
-// signed taps make a decorrelated stereo tail. Everything is allocated once, when it is built.
+// signed taps make a decorrelated stereo tail. Its lines are allocated when the rate is set, each
+// as long as its longest delay at that rate. Once its input has stayed silent and its tail has died
+// away, it rests: it gives silence at almost no cost until the input returns.
 #pragma once
 
 #include "ReverbLines.h"
@@ -32,9 +34,10 @@ public:
 
     PlateReverb();
 
-    /** Sets the audio rate and a control interval of one millisecond at that rate. The owner
-        calls reset() afterwards; not while a block is being processed. */
-    void setSampleRate (double newSampleRate) noexcept;
+    /** Sets the audio rate and a control interval of one millisecond at that rate, and sizes
+        every line for the longest delay it can take at that rate (allocating when that changes).
+        The owner calls reset() afterwards; never while a block is being processed. */
+    void setSampleRate (double newSampleRate);
 
     /** How many samples pass between updates of the filter coefficients. */
     void setControlInterval (int samples) noexcept;
@@ -50,6 +53,22 @@ public:
     /** Processes two channels; input and output may be the same buffer. Audio thread. */
     void process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
                   int numSamples) noexcept;
+
+    /** Whether the plate is resting: its input has been silent for longer than its tail, and what
+        its lines and filters still hold lies below restingLevel, so it gives out silence. */
+    bool isResting() const noexcept { return resting; }
+
+    /** Lets the plate rest once its tail has died away (the default), or keeps it running at
+        full cost whatever its input, for comparisons. */
+    void setRestsWhenSilent (bool shouldRest) noexcept;
+
+    /** What the lines hold, in bytes. */
+    size_t getLineBytes() const noexcept { return storage.size() * sizeof (float); }
+
+    /** The level below which what the lines and filters hold counts as silence. The filters'
+        denormal guard holds them at a few times 1e-22 at most, so the tail never reaches the
+        float floor; a tail at this level adds less than 1e-16 to any output sample. */
+    static constexpr float restingLevel = 1.0e-18f;
 
     // How the controls map to the values the reverb glides to.
     static float cutoffForValue (float value) noexcept { return value * 18400.0f + 100.0f; }
@@ -126,8 +145,14 @@ private:
         RunSamples work;
     };
 
+    void allocateLines();
     void restartTank() noexcept;
     void updateLongestRun() noexcept;
+
+    static int preDelayLengthFor (float samples) noexcept;
+    bool tailHasDied() const noexcept;
+    void rest (float* outLeft, float* outRight, int numSamples) noexcept;
+    void countQuietSamples (int numSamples) noexcept;
 
     int planRun (int remaining, bool gliding) const noexcept;
     bool glidesWouldMoveTheFilters() const noexcept;
@@ -162,6 +187,11 @@ private:
     int controlInterval = 44;
     int controlCounter = 0;
     int longestRun = 1;
+
+    // Resting: the quiet samples since the input last had sound, and when to look at the tail next.
+    bool resting = false, restsWhenSilent = true;
+    juce::int64 quietSamples = 0, nextTailCheck = 0;
+    int tailLength = 0;
 
     // Written by setParameter on any thread, read once per block by the audio thread.
     std::array<std::atomic<float>, numParameters> slots;

@@ -184,7 +184,7 @@ void TamborellAudioProcessor::createSounds()
     suspendProcessing (false);
 }
 
-void TamborellAudioProcessor::prepareReverb() noexcept
+void TamborellAudioProcessor::prepareReverb()
 {
     reverb.setSampleRate (sampleRate);
     reverb.reset();
