@@ -16,7 +16,8 @@ namespace
         for (int j = 0; j < count; ++j)
         {
             const auto l = std::abs (left[j]), r = std::abs (right[j]);
-            loud |= ((l > 0.0f && l <= std::numeric_limits<float>::max()) || (r > 0.0f && r <= std::numeric_limits<float>::max())) ? 1 : 0;
+            constexpr auto largest = std::numeric_limits<float>::max();
+            loud |= ((l > 0.0f) & (l <= largest)) | ((r > 0.0f) & (r <= largest));
         }
 
         return loud == 0;
@@ -46,24 +47,29 @@ namespace
             output[j] = (x[j] + y[j]) * 0.5f;
     }
 
-    /** An early line's oldest sample and six taps, weighted, plus a direct part of the input. */
-    void sumEarlyReflections (const float* oldest, const std::array<const float*, 6>& taps,
-                              const float* left, const float* right, float directLeft, float directRight,
-                              float* __restrict output, int count) noexcept
+    /** An early line's oldest sample and six taps, weighted, from sample `from` on. */
+    void sumEarlyTaps (const std::array<const float*, 7>& taps, float* __restrict output, int from, int count) noexcept
     {
-        const auto *t0 = taps[0], *t1 = taps[1], *t2 = taps[2], *t3 = taps[3], *t4 = taps[4], *t5 = taps[5];
+        const auto *oldest = taps[0], *t0 = taps[1], *t1 = taps[2], *t2 = taps[3], *t3 = taps[4], *t4 = taps[5], *t5 = taps[6];
 
-        for (int j = 0; j < count; ++j)
-            output[j] = oldest[j] + 0.6f * t0[j] + 0.4f * t1[j] + 0.3f * t2[j] + 0.3f * t3[j] + 0.1f * t4[j] + 0.1f * t5[j]
-                        + 0.5f * (directLeft * left[j] + directRight * right[j]);
+        for (int j = from; j < from + count; ++j)
+            output[j] = oldest[j] + 0.6f * t0[j] + 0.4f * t1[j] + 0.3f * t2[j] + 0.3f * t3[j] + 0.1f * t4[j] + 0.1f * t5[j];
     }
 
-    /** One side's seven signed tank taps. */
-    void sumTankSide (const std::array<const float*, 7>& taps, float* __restrict output, int count) noexcept
+    /** Adds an early line's direct part of the input to its taps' sum. */
+    void addDirect (const float* left, const float* right, float directLeft, float directRight,
+                    float* __restrict output, int count) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+            output[j] = output[j] + 0.5f * (directLeft * left[j] + directRight * right[j]);
+    }
+
+    /** One side's seven signed tank taps, from sample `from` on. */
+    void sumTankSide (const std::array<const float*, 7>& taps, float* __restrict output, int from, int count) noexcept
     {
         const auto *t0 = taps[0], *t1 = taps[1], *t2 = taps[2], *t3 = taps[3], *t4 = taps[4], *t5 = taps[5], *t6 = taps[6];
 
-        for (int j = 0; j < count; ++j)
+        for (int j = from; j < from + count; ++j)
             output[j] = 0.6f * (t0[j] + t1[j] - t2[j] + t3[j] - t4[j] - t5[j] - t6[j]);
     }
 
@@ -501,6 +507,10 @@ void PlateReverb::countControlSamples (int count) noexcept
     }
 }
 
+// A run is built twice, with every stage inlined: with AVX2 for the processors that have it, whose
+// loops then take eight samples at a time, and for any other x86-64. Both do the same operations
+// in the same order (no fused multiply-add), so both give the same samples.
+__attribute__ ((target_clones ("avx2", "default"), flatten))
 void PlateReverb::processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                               int start, int count, const BlockSettings& block) noexcept
 {
@@ -511,12 +521,18 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
     finiteOrSilence (inLeft, s.dryLeft.data(), count);
     finiteOrSilence (inRight, s.dryRight.data(), count);
 
+    // A run of one sample may have a tap on the sample it writes; any other reads the taps first.
+    const auto tapsBeforeWrites = std::all_of (tankTaps.begin(), tankTaps.end(), [count] (const TankTap& tap)
+    {
+        return TankDelay::readsBeforeWrites (tap.line->tapDelay (tap.index), count);
+    });
+
     advanceGlides (start, count, block);
-    runFilters (count);
+    runFilters (count, tapsBeforeWrites);
     runEarlyReflections (earlyLeft, 0.5f, 0.3f, 0.4f, 0.2f, s.earlyLeft.data(), count);
     runEarlyReflections (earlyRight, 0.3f, 0.5f, 0.2f, 0.4f, s.earlyRight.data(), count);
     runDiffusers (count, block);
-    runTank (count);
+    runTank (count, tapsBeforeWrites);
     writeOutput (outLeft, outRight, count, block);
 }
 
@@ -575,29 +591,60 @@ void PlateReverb::advanceGlides (int start, int count, const BlockSettings& bloc
     countControlSamples (count);
 }
 
-void PlateReverb::runFilters (int count) noexcept
+void PlateReverb::runFilters (int count, bool tapsBeforeWrites) noexcept
 {
     auto& s = scratch;
+    const auto earlyLeftTaps = earlyTaps (earlyLeft), earlyRightTaps = earlyTaps (earlyRight);
+    const auto tank = tankTapsBefore();
+    auto *earlyLeftSum = s.earlyLeft.data(), *earlyRightSum = s.earlyRight.data();
+    auto *tankLeft = s.tankLeft.data(), *tankRight = s.tankRight.data();
 
     // The damping filters take what the first tank delays give out, which was written a whole
-    // line ago, so all four filters run together over the run.
-    filters.process ({ s.dryLeft.data(), s.dryRight.data(), ld1.frontRun(), rd1.frontRun() },
-                     { s.left.data(), s.right.data(), s.dampedLeft.data(), s.dampedRight.data() }, count);
+    // line ago, so all four filters run together over the run. Their recursion leaves the
+    // processor idle while each step waits on the one before; the sums of the taps, which read
+    // only what the lines held before the run, fill that time a few samples at a time.
+    const std::array<const float*, 4> input { s.dryLeft.data(), s.dryRight.data(), ld1.frontRun(), rd1.frontRun() };
+    const std::array<float*, 4> output { s.left.data(), s.right.data(), s.dampedLeft.data(), s.dampedRight.data() };
+
+    const auto sumEarly = [&] (int from, int n)
+    {
+        sumEarlyTaps (earlyLeftTaps, earlyLeftSum, from, n);
+        sumEarlyTaps (earlyRightTaps, earlyRightSum, from, n);
+    };
+
+    if (! tapsBeforeWrites)
+    {
+        filters.process<interleave> (input, output, count, sumEarly);
+        return;
+    }
+
+    filters.process<interleave> (input, output, count, [&] (int from, int n)
+    {
+        sumEarly (from, n);
+        sumTankSide ({ tank[0], tank[1], tank[2], tank[3], tank[4], tank[5], tank[6] }, tankLeft, from, n);
+        sumTankSide ({ tank[7], tank[8], tank[9], tank[10], tank[11], tank[12], tank[13] }, tankRight, from, n);
+    });
 }
 
-/** One early-reflection line: fed with fromLeft l + fromRight r, heard through six taps read
-    before each sample's write (the first tap is never heard), its oldest sample and a direct
-    0.5 (directLeft l + directRight r). */
+/** Where an early line's oldest sample and its six taps are read for the next run: before each
+    sample's write, so one sample further back (the first tap is never heard). */
+std::array<const float*, 7> PlateReverb::earlyTaps (const plate::MultiTapDelay& line) const noexcept
+{
+    std::array<const float*, 7> taps { line.frontRun() };
+
+    for (int i = 0; i < numEarlyTaps; ++i)
+        taps[(size_t) i + 1] = line.delayed (line.tapDelay (i + 1) + 1);
+
+    return taps;
+}
+
+/** One early-reflection line: fed with fromLeft l + fromRight r, heard through the sum of its
+    taps (made with the filters) and a direct 0.5 (directLeft l + directRight r). */
 void PlateReverb::runEarlyReflections (plate::MultiTapDelay& line, float fromLeft, float fromRight,
                                        float directLeft, float directRight, float* output, int count) noexcept
 {
     auto& s = scratch;
-    std::array<const float*, numEarlyTaps> taps;
-
-    for (int i = 0; i < numEarlyTaps; ++i)
-        taps[(size_t) i] = line.delayed (line.tapDelay (i + 1) + 1);
-
-    sumEarlyReflections (line.frontRun(), taps, s.left.data(), s.right.data(), directLeft, directRight, output, count);
+    addDirect (s.left.data(), s.right.data(), directLeft, directRight, output, count);
 
     weightedSum (s.left.data(), fromLeft, s.right.data(), fromRight, line.writeSpan(), count);
     line.commit (count);
@@ -625,19 +672,10 @@ void PlateReverb::runDiffusers (int count, const BlockSettings& block) noexcept
 /** The figure-eight: each half feeds the other through the decay, a sample later. What the
     halves give out during the run was written a whole line earlier, so both halves' inputs are
     known before either is processed. */
-void PlateReverb::runTank (int count) noexcept
+void PlateReverb::runTank (int count, bool tapsBeforeWrites) noexcept
 {
     auto& s = scratch;
     const auto last = (size_t) count - 1;
-
-    // A run of one sample may have a tap on the sample it writes; any other reads the taps first.
-    const auto tapsBeforeWrites = std::all_of (tankTaps.begin(), tankTaps.end(), [count] (const TankTap& tap)
-    {
-        return TankDelay::readsBeforeWrites (tap.line->tapDelay (tap.index), count);
-    });
-
-    if (tapsBeforeWrites)
-        sumTankTaps (count, false);
 
     const auto* fromLeft = ld2.frontRun();
     const auto* fromRight = rd2.frontRun();
@@ -663,24 +701,33 @@ void PlateReverb::runTank (int count) noexcept
     leftToRight = nextLeftToRight;
 
     if (! tapsBeforeWrites)
-        sumTankTaps (count, true);
+        sumTankTaps (count);
 }
 
-/** Sums the output taps into scratch.tankLeft and tankRight, before the run's writes or once
-    they are done. */
-void PlateReverb::sumTankTaps (int count, bool justWritten) noexcept
+/** Where each output tap of the tank reads for the next run, before the run's writes. */
+std::array<const float*, PlateReverb::numTankTaps> PlateReverb::tankTapsBefore() const noexcept
+{
+    std::array<const float*, numTankTaps> at;
+
+    for (size_t i = 0; i < tankTaps.size(); ++i)
+        at[i] = tankTaps[i].line->delayed (tankTaps[i].line->tapDelay (tankTaps[i].index));
+
+    return at;
+}
+
+/** Sums the output taps into scratch.tankLeft and tankRight once the run's writes are done. */
+void PlateReverb::sumTankTaps (int count) noexcept
 {
     std::array<const float*, numTankTaps> at;
 
     for (size_t i = 0; i < tankTaps.size(); ++i)
     {
         const auto& tap = tankTaps[i];
-        const auto delay = tap.line->tapDelay (tap.index);
-        at[i] = justWritten ? tap.line->delayedJustWritten (delay, count) : tap.line->delayed (delay);
+        at[i] = tap.line->delayedJustWritten (tap.line->tapDelay (tap.index), count);
     }
 
-    sumTankSide ({ at[0], at[1], at[2], at[3], at[4], at[5], at[6] }, scratch.tankLeft.data(), count);
-    sumTankSide ({ at[7], at[8], at[9], at[10], at[11], at[12], at[13] }, scratch.tankRight.data(), count);
+    sumTankSide ({ at[0], at[1], at[2], at[3], at[4], at[5], at[6] }, scratch.tankLeft.data(), 0, count);
+    sumTankSide ({ at[7], at[8], at[9], at[10], at[11], at[12], at[13] }, scratch.tankRight.data(), 0, count);
 }
 
 void PlateReverb::writeOutput (float* outLeft, float* outRight, int count, const BlockSettings& block) noexcept

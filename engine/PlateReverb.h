@@ -95,6 +95,10 @@ private:
     // turns into vector code.
     static constexpr int maximumRun = plate::maximumRun;
 
+    // How many samples the filters step through between two pieces of the work that fills
+    // their waits: a vector's worth.
+    static constexpr int interleave = 16;
+
     /** A value that moves in equal steps over a block and lands on its target at the last sample. */
     struct Glide
     {
@@ -161,12 +165,14 @@ private:
     void processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                      int start, int count, const BlockSettings& block) noexcept;
     void advanceGlides (int start, int count, const BlockSettings& block) noexcept;
-    void runFilters (int count) noexcept;
+    void runFilters (int count, bool tapsBeforeWrites) noexcept;
+    std::array<const float*, 7> earlyTaps (const plate::MultiTapDelay& line) const noexcept;
     void runEarlyReflections (plate::MultiTapDelay& line, float fromLeft, float fromRight,
                               float directLeft, float directRight, float* output, int count) noexcept;
     void runDiffusers (int count, const BlockSettings& block) noexcept;
-    void runTank (int count) noexcept;
-    void sumTankTaps (int count, bool justWritten) noexcept;
+    void runTank (int count, bool tapsBeforeWrites) noexcept;
+    std::array<const float*, (size_t) numTankTaps> tankTapsBefore() const noexcept;
+    void sumTankTaps (int count) noexcept;
     void writeOutput (float* outLeft, float* outRight, int count, const BlockSettings& block) noexcept;
 
     std::vector<float> storage;

@@ -472,6 +472,51 @@ namespace plate
             return true;
         }
 
+        /** The same, calling between (first, n) after each group of samples (and once after the
+            last few) for work that needs nothing the filters give out: it runs while each of
+            their steps waits on the one before. */
+        template <int group, typename Between>
+        void process (const std::array<const float*, (size_t) lanes>& input,
+                      const std::array<float*, (size_t) lanes>& output, int count, Between&& between) noexcept
+        {
+            const auto coefficients = *this;
+            auto l = low, b = band;
+
+            const auto stepAt = [&] (int j)
+            {
+                Vector in {};
+
+                for (int lane = 0; lane < lanes; ++lane)
+                    in[lane] = input[(size_t) lane][j];
+
+                const auto out = coefficients.step (in, l, b);
+
+                for (int lane = 0; lane < lanes; ++lane)
+                    output[(size_t) lane][j] = out[lane];
+            };
+
+            int first = 0;
+
+            for (; first + group <= count; first += group)
+            {
+                for (int j = first; j < first + group; ++j)
+                    stepAt (j);
+
+                between (first, group);
+            }
+
+            if (first < count)
+            {
+                for (int j = first; j < count; ++j)
+                    stepAt (j);
+
+                between (first, count - first);
+            }
+
+            low = l;
+            band = b;
+        }
+
         float getCutoff (int lane = 0) const noexcept { return cutoff[(size_t) lane]; }
         float getCoefficient (int lane = 0) const noexcept { return f[(size_t) lane]; }
 
