@@ -507,10 +507,6 @@ void PlateReverb::countControlSamples (int count) noexcept
     }
 }
 
-// A run is built twice, with every stage inlined: with AVX2 for the processors that have it, whose
-// loops then take eight samples at a time, and for any other x86-64. Both do the same operations
-// in the same order (no fused multiply-add), so both give the same samples.
-__attribute__ ((target_clones ("avx2", "default"), flatten))
 void PlateReverb::processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                               int start, int count, const BlockSettings& block) noexcept
 {

@@ -162,6 +162,12 @@ private:
     bool glidesWouldMoveTheFilters() const noexcept;
     void countControlSamples (int count) noexcept;
 
+    // With GCC on x86-64 a run is built twice, every stage inlined: with AVX2 for the processors
+    // that have it, whose loops then take eight samples at a time, and for any other. Both do the
+    // same operations in the same order (no fused multiply-add), so both give the same samples.
+   #if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__)
+    __attribute__ ((target_clones ("avx2", "default"), flatten))
+   #endif
     void processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                      int start, int count, const BlockSettings& block) noexcept;
     void advanceGlides (int start, int count, const BlockSettings& block) noexcept;
