@@ -34,9 +34,9 @@ public:
 
     PlateReverb();
 
-    /** Sets the audio rate and a control interval of one millisecond at that rate, and sizes
-        every line for the longest delay it can take at that rate (allocating when that changes).
-        The owner calls reset() afterwards; never while a block is being processed. */
+    /** Sets the audio rate and a control interval of one millisecond at that rate, sizes every
+        line for the longest delay it can take at that rate (allocating when that changes) and
+        clears the plate as reset() does. Never while a block is being processed. */
     void setSampleRate (double newSampleRate);
 
     /** How many samples pass between updates of the filter coefficients. */
@@ -59,7 +59,7 @@ public:
     bool isResting() const noexcept { return resting; }
 
     /** Lets the plate rest once its tail has died away (the default), or keeps it running at
-        full cost whatever its input, for comparisons. */
+        full cost whatever its input, for comparisons. Not while a block is being processed. */
     void setRestsWhenSilent (bool shouldRest) noexcept;
 
     /** What the lines hold, in bytes. */
@@ -67,7 +67,8 @@ public:
 
     /** The level below which what the lines and filters hold counts as silence. The filters'
         denormal guard holds them at a few times 1e-22 at most, so the tail never reaches the
-        float floor; a tail at this level adds less than 1e-16 to any output sample. */
+        float floor itself; from a tail at this level, resting and resuming give what running on
+        would have within about 1e-19. */
     static constexpr float restingLevel = 1.0e-18f;
 
     // How the controls map to the values the reverb glides to.
