@@ -1,5 +1,5 @@
 // What the plate reverb costs per sample, as a ratio to JUCE's own reverb processing the same
-// 256-sample stereo block in the same run.
+// 256-sample stereo block in the same run, and what it costs at rest against at work.
 #include "engine/PlateReverb.h"
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
@@ -115,6 +115,75 @@ static void plateOverJuceReverb (benchmark::State& state)
     state.counters["ratio"] = nanoseconds (plateTime) / juce::jmax (1.0, nanoseconds (juceTime));
 }
 
+/** A plate whose tail has died away, on silent blocks, against one on noise and one kept running
+    on silence, on alternate blocks; "ratio" is the resting plate's time per sample over the
+    active one's, "running_ratio" the running-on-silence plate's over the active one's. */
+static void plateSilentOverActive (benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+
+    const auto source = makeNoise();
+    juce::AudioBuffer<float> activeWork (2, blockSize), silentWork (2, blockSize), silence (2, blockSize);
+    silence.clear();
+    auto active = std::make_unique<PlateReverb>();
+    auto resting = std::make_unique<PlateReverb>();
+    auto running = std::make_unique<PlateReverb>();
+
+    for (auto* plate : { active.get(), resting.get(), running.get() })
+        prepare (*plate);
+
+    running->setRestsWhenSilent (false);
+
+    // Both silent plates ring out a block of noise first; the resting one is timed once it rests.
+    int blocks = 0;
+
+    for (auto* plate : { resting.get(), running.get() })
+        processBlock (*plate, silentWork, source);
+
+    for (; ! resting->isResting() && blocks < (int) (120.0 * sampleRate) / blockSize; ++blocks)
+    {
+        processBlock (*resting, silentWork, silence);
+        processBlock (*running, silentWork, silence);
+    }
+
+    if (! resting->isResting())
+    {
+        state.SkipWithError ("the plate never came to rest");
+        return;
+    }
+
+    Clock::duration activeTime {}, restingTime {}, runningTime {};
+
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        processBlock (*active, activeWork, source);
+        benchmark::ClobberMemory();
+        const auto first = Clock::now();
+        processBlock (*resting, silentWork, silence);
+        benchmark::ClobberMemory();
+        const auto second = Clock::now();
+        processBlock (*running, silentWork, silence);
+        benchmark::ClobberMemory();
+        const auto end = Clock::now();
+
+        activeTime += first - start;
+        restingTime += second - first;
+        runningTime += end - second;
+    }
+
+    const auto samples = (double) state.iterations() * blockSize;
+    const auto nanoseconds = [] (Clock::duration d) { return (double) std::chrono::duration_cast<std::chrono::nanoseconds> (d).count(); };
+
+    state.counters["active_ns_per_sample"] = nanoseconds (activeTime) / samples;
+    state.counters["resting_ns_per_sample"] = nanoseconds (restingTime) / samples;
+    state.counters["running_ns_per_sample"] = nanoseconds (runningTime) / samples;
+    state.counters["ratio"] = nanoseconds (restingTime) / juce::jmax (1.0, nanoseconds (activeTime));
+    state.counters["running_ratio"] = nanoseconds (runningTime) / juce::jmax (1.0, nanoseconds (activeTime));
+    state.counters["rested_after_s"] = blocks * blockSize / sampleRate;
+}
+
 BENCHMARK (plateReverb);
 BENCHMARK (juceReverb);
 BENCHMARK (plateOverJuceReverb);
+BENCHMARK (plateSilentOverActive);

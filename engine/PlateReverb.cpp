@@ -1,5 +1,29 @@
 #include "PlateReverb.h"
 
+namespace
+{
+    // Every line's length in seconds; the tank's are scaled by the size, the others never.
+    constexpr double inputAllpassSeconds[] = { 0.0048, 0.0036, 0.0127, 0.0093 };
+    constexpr double earlyLeftSeconds = 0.089, earlyRightSeconds = 0.069;
+    constexpr double l1Seconds = 0.02, l2Seconds = 0.06, r1Seconds = 0.03, r2Seconds = 0.089;
+    constexpr double ld1Seconds = 0.15, ld2Seconds = 0.12, rd1Seconds = 0.14, rd2Seconds = 0.11;
+
+    /** Whether the input has no sample the plate would take in: silence, or what is not finite. */
+    bool isQuiet (const float* left, const float* right, int count) noexcept
+    {
+        int loud = 0;
+
+        for (int j = 0; j < count; ++j)
+        {
+            const auto l = std::abs (left[j]), r = std::abs (right[j]);
+            constexpr auto largest = std::numeric_limits<float>::max();
+            loud |= ((l > 0.0f) & (l <= largest)) | ((r > 0.0f) & (r <= largest));
+        }
+
+        return loud == 0;
+    }
+}
+
 // The arithmetic of each stage, over plain arrays. Every output is marked as touching memory
 // no input does, which lets the compiler vectorise without checking for overlaps first.
 namespace
@@ -23,24 +47,29 @@ namespace
             output[j] = (x[j] + y[j]) * 0.5f;
     }
 
-    /** An early line's oldest sample and six taps, weighted, plus a direct part of the input. */
-    void sumEarlyReflections (const float* oldest, const std::array<const float*, 6>& taps,
-                              const float* left, const float* right, float directLeft, float directRight,
-                              float* __restrict output, int count) noexcept
+    /** An early line's oldest sample and six taps, weighted, from sample `from` on. */
+    void sumEarlyTaps (const std::array<const float*, 7>& taps, float* __restrict output, int from, int count) noexcept
     {
-        const auto *t0 = taps[0], *t1 = taps[1], *t2 = taps[2], *t3 = taps[3], *t4 = taps[4], *t5 = taps[5];
+        const auto *oldest = taps[0], *t0 = taps[1], *t1 = taps[2], *t2 = taps[3], *t3 = taps[4], *t4 = taps[5], *t5 = taps[6];
 
-        for (int j = 0; j < count; ++j)
-            output[j] = oldest[j] + 0.6f * t0[j] + 0.4f * t1[j] + 0.3f * t2[j] + 0.3f * t3[j] + 0.1f * t4[j] + 0.1f * t5[j]
-                        + 0.5f * (directLeft * left[j] + directRight * right[j]);
+        for (int j = from; j < from + count; ++j)
+            output[j] = oldest[j] + 0.6f * t0[j] + 0.4f * t1[j] + 0.3f * t2[j] + 0.3f * t3[j] + 0.1f * t4[j] + 0.1f * t5[j];
     }
 
-    /** One side's seven signed tank taps. */
-    void sumTankSide (const std::array<const float*, 7>& taps, float* __restrict output, int count) noexcept
+    /** Adds an early line's direct part of the input to its taps' sum. */
+    void addDirect (const float* left, const float* right, float directLeft, float directRight,
+                    float* __restrict output, int count) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+            output[j] = output[j] + 0.5f * (directLeft * left[j] + directRight * right[j]);
+    }
+
+    /** One side's seven signed tank taps, from sample `from` on. */
+    void sumTankSide (const std::array<const float*, 7>& taps, float* __restrict output, int from, int count) noexcept
     {
         const auto *t0 = taps[0], *t1 = taps[1], *t2 = taps[2], *t3 = taps[3], *t4 = taps[4], *t5 = taps[5], *t6 = taps[6];
 
-        for (int j = 0; j < count; ++j)
+        for (int j = from; j < from + count; ++j)
             output[j] = 0.6f * (t0[j] + t1[j] - t2[j] + t3[j] - t4[j] - t5[j] - t6[j]);
     }
 
@@ -67,33 +96,9 @@ namespace
 }
 
 PlateReverb::PlateReverb()
-    : storage ((size_t) numLines * (size_t) plate::lineStorage, 0.0f),
-      tankTaps { { { &rd1, 0 }, { &rd1, 1 }, { &r2, 0 }, { &rd2, 0 }, { &ld1, 0 }, { &l2, 0 }, { &ld2, 0 },
+    : tankTaps { { { &rd1, 0 }, { &rd1, 1 }, { &r2, 0 }, { &rd2, 0 }, { &ld1, 0 }, { &l2, 0 }, { &ld2, 0 },
                    { &ld1, 2 }, { &ld1, 1 }, { &l2, 1 }, { &ld2, 1 }, { &rd1, 2 }, { &r2, 1 }, { &rd2, 1 } } }
 {
-    auto* next = storage.data();
-    const auto attach = [&next] (auto& line)
-    {
-        line.attach (next);
-        next += plate::lineStorage;
-    };
-
-    for (auto& allpass : inputAllpasses)
-        attach (allpass);
-
-    attach (l1);
-    attach (l2);
-    attach (r1);
-    attach (r2);
-    attach (preDelayLine);
-    attach (ld1);
-    attach (ld2);
-    attach (rd1);
-    attach (rd2);
-    attach (earlyLeft);
-    attach (earlyRight);
-    jassert (next == storage.data() + storage.size());
-
     for (auto& slot : slots)
         slot.store (0.0f, std::memory_order_relaxed);
 
@@ -103,10 +108,11 @@ PlateReverb::PlateReverb()
     slots[size].store (1.0f, std::memory_order_relaxed);
     slots[decay].store (0.5f, std::memory_order_relaxed);
 
+    allocateLines();
     reset();
 }
 
-void PlateReverb::setSampleRate (double newSampleRate) noexcept
+void PlateReverb::setSampleRate (double newSampleRate)
 {
     jassert (newSampleRate > 0.0);
 
@@ -115,6 +121,53 @@ void PlateReverb::setSampleRate (double newSampleRate) noexcept
 
     sampleRate = (float) newSampleRate;
     setControlInterval ((int) (newSampleRate / 1000.0));
+    allocateLines();
+    reset();
+}
+
+/** Gives each line storage for the longest it can be at this rate: the tank's at the largest size,
+    the pre-delay's at 200 ms and a sample more, for a glide that rounds past its end. */
+void PlateReverb::allocateLines()
+{
+    const auto largestScale = (double) juce::jmax (1.0f, sizeForValue (1.0f));
+    const auto fixed = [this] (double seconds) { return plate::scaledLength (sampleRate, 1.0, seconds); };
+    const auto tank = [this, largestScale] (double seconds) { return plate::scaledLength (sampleRate, largestScale, seconds); };
+    const auto preDelayLongest = preDelayLengthFor (preDelaySamplesForValue (1.0f, sampleRate)) + 1;
+
+    const auto forEachLine = [&] (auto&& fn)
+    {
+        for (size_t i = 0; i < inputAllpasses.size(); ++i)
+            fn (inputAllpasses[i], fixed (inputAllpassSeconds[i]));
+
+        fn (l1, tank (l1Seconds));
+        fn (l2, tank (l2Seconds));
+        fn (r1, tank (r1Seconds));
+        fn (r2, tank (r2Seconds));
+        fn (preDelayLine, preDelayLongest);
+        fn (ld1, tank (ld1Seconds));
+        fn (ld2, tank (ld2Seconds));
+        fn (rd1, tank (rd1Seconds));
+        fn (rd2, tank (rd2Seconds));
+        fn (earlyLeft, fixed (earlyLeftSeconds));
+        fn (earlyRight, fixed (earlyRightSeconds));
+    };
+
+    size_t total = 0;
+    forEachLine ([&total] (auto&, int longest) { total += (size_t) plate::storageFor (longest); });
+
+    // A smaller set gives its memory back.
+    if (storage.size() != total)
+        std::vector<float> (total, 0.0f).swap (storage);
+
+    auto* next = storage.data();
+    forEachLine ([&next] (auto& line, int longest)
+    {
+        line.attach (next, longest);
+        line.restart (0);
+        next += plate::storageFor (longest);
+    });
+
+    jassert (next == storage.data() + storage.size());
 }
 
 void PlateReverb::setControlInterval (int samples) noexcept
@@ -124,12 +177,11 @@ void PlateReverb::setControlInterval (int samples) noexcept
 
 void PlateReverb::reset() noexcept
 {
-    static constexpr double inputSeconds[] = { 0.0048, 0.0036, 0.0127, 0.0093 };
     static constexpr float inputGains[] = { 0.75f, 0.75f, 0.625f, 0.625f };
 
     for (size_t i = 0; i < inputAllpasses.size(); ++i)
     {
-        inputAllpasses[i].restart (plate::scaledLength (sampleRate, 1.0, inputSeconds[i]));
+        inputAllpasses[i].restart (plate::scaledLength (sampleRate, 1.0, inputAllpassSeconds[i]));
         inputAllpasses[i].setGain (inputGains[i]);
         inputAllpasses[i].clear();
     }
@@ -137,9 +189,9 @@ void PlateReverb::reset() noexcept
     // The early lines are not scaled by the size.
     const auto early = [this] (double seconds) { return plate::scaledLength (sampleRate, 1.0, seconds); };
 
-    earlyLeft.restart (early (0.089), { early (0.0199), early (0.0219), early (0.0354), early (0.0389),
+    earlyLeft.restart (early (earlyLeftSeconds), { early (0.0199), early (0.0219), early (0.0354), early (0.0389),
                                         early (0.0414), early (0.0692), 0 });
-    earlyRight.restart (early (0.069), { early (0.0099), early (0.011), early (0.0182), early (0.0189),
+    earlyRight.restart (early (earlyRightSeconds), { early (0.0099), early (0.011), early (0.0182), early (0.0189),
                                          early (0.0213), early (0.0431), 0 });
     earlyLeft.clear();
     earlyRight.clear();
@@ -166,6 +218,11 @@ void PlateReverb::reset() noexcept
     rightToLeft = 0.0f;
 
     updateLongestRun();
+
+    // Nothing is left of the tail.
+    resting = restsWhenSilent;
+    quietSamples = 0;
+    nextTailCheck = tailLength;
 }
 
 void PlateReverb::restartTank() noexcept
@@ -173,14 +230,14 @@ void PlateReverb::restartTank() noexcept
     const auto scale = (double) slots[size].load (std::memory_order_acquire);
     const auto tank = [this, scale] (double seconds) { return plate::scaledLength (sampleRate, scale, seconds); };
 
-    l1.restart (tank (0.02));
-    l2.restart (tank (0.06), { tank (0.006), tank (0.041), 0 });
-    r1.restart (tank (0.03));
-    r2.restart (tank (0.089), { tank (0.031), tank (0.011), 0 });
-    ld1.restart (tank (0.15), { tank (0.067), tank (0.011), tank (0.121) });
-    ld2.restart (tank (0.12), { tank (0.036), tank (0.089), 0 });
-    rd1.restart (tank (0.14), { tank (0.0089), tank (0.099), 0 });
-    rd2.restart (tank (0.11), { tank (0.067), tank (0.0041), 0 });
+    l1.restart (tank (l1Seconds));
+    l2.restart (tank (l2Seconds), { tank (0.006), tank (0.041), 0 });
+    r1.restart (tank (r1Seconds));
+    r2.restart (tank (r2Seconds), { tank (0.031), tank (0.011), 0 });
+    ld1.restart (tank (ld1Seconds), { tank (0.067), tank (0.011), tank (0.121) });
+    ld2.restart (tank (ld2Seconds), { tank (0.036), tank (0.089), 0 });
+    rd1.restart (tank (rd1Seconds), { tank (0.0089), tank (0.099), 0 });
+    rd2.restart (tank (rd2Seconds), { tank (0.067), tank (0.0041), 0 });
 
     for (auto* line : { &l1, &l2, &r1, &r2 })
         line->clearUsed();
@@ -221,6 +278,24 @@ void PlateReverb::updateLongestRun() noexcept
     // A tap on a line of a sample or two may read the very sample being written; runs of one
     // sample read it once it is written.
     longestRun = juce::jmax (1, longest);
+
+    // How long a sample takes to pass out of every line once, the pre-delay at its longest.
+    tailLength = preDelayLine.getLongestLength() + earlyLeft.ringLength() + earlyRight.ringLength();
+
+    for (const auto& allpass : inputAllpasses)
+        tailLength += allpass.ringLength();
+
+    for (const auto* line : { &l1, &l2, &r1, &r2 })
+        tailLength += line->ringLength();
+
+    for (const auto* line : { &ld1, &ld2, &rd1, &rd2 })
+        tailLength += line->ringLength();
+}
+
+void PlateReverb::setRestsWhenSilent (bool shouldRest) noexcept
+{
+    restsWhenSilent = shouldRest;
+    resting = resting && shouldRest;
 }
 
 void PlateReverb::setParameter (int index, float value) noexcept
@@ -290,6 +365,21 @@ void PlateReverb::process (const juce::AudioBuffer<float>& input, juce::AudioBuf
     const auto* inRight = input.getReadPointer (1);
     auto* outLeft = output.getWritePointer (0);
     auto* outRight = output.getWritePointer (1);
+    const auto quiet = isQuiet (inLeft, inRight, numSamples);
+
+    if (! quiet)
+    {
+        resting = false;
+        quietSamples = 0;
+        nextTailCheck = tailLength;
+    }
+    else if (resting && ! block.gliding)
+    {
+        // A moving control runs the plate as usual, so that its glides and filters land where
+        // they would have.
+        rest (outLeft, outRight, numSamples);
+        return;
+    }
 
     for (int start = 0; start < numSamples;)
     {
@@ -297,6 +387,73 @@ void PlateReverb::process (const juce::AudioBuffer<float>& input, juce::AudioBuf
         processRun (inLeft + start, inRight + start, outLeft + start, outRight + start, start, count, block);
         start += count;
     }
+
+    if (quiet && ! resting)
+        countQuietSamples (numSamples);
+}
+
+//==============================================================================
+// Resting. The plate runs until its input has been silent for longer than it takes a sample to
+// pass out of every line, then looks at what its lines, filters and feedback still hold, and
+// looks again each time that long again has passed (or as many samples as the lines hold, so that
+// looking costs at most a read a sample). Once all of it lies below restingLevel it rests, with
+// every line as it was: resuming from there gives what running on would have, within that level.
+
+void PlateReverb::countQuietSamples (int numSamples) noexcept
+{
+    if (! restsWhenSilent)
+        return;
+
+    quietSamples += numSamples;
+
+    if (quietSamples < nextTailCheck)
+        return;
+
+    if (tailHasDied())
+        resting = true;
+    else
+        nextTailCheck = quietSamples + juce::jmax ((juce::int64) tailLength, (juce::int64) storage.size());
+}
+
+bool PlateReverb::tailHasDied() const noexcept
+{
+    const auto below = [] (float x) { return std::abs (x) < restingLevel; };
+
+    if (! below (leftToRight) || ! below (rightToLeft) || ! filters.stateIsBelow (restingLevel))
+        return false;
+
+    for (const auto& allpass : inputAllpasses)
+        if (! allpass.holdsOnlyBelow (restingLevel))
+            return false;
+
+    for (const auto* line : { &l1, &l2, &r1, &r2 })
+        if (! line->holdsOnlyBelow (restingLevel))
+            return false;
+
+    for (const auto* line : { &ld1, &ld2, &rd1, &rd2 })
+        if (! line->holdsOnlyBelow (restingLevel))
+            return false;
+
+    return preDelayLine.holdsOnlyBelow (restingLevel) && earlyLeft.holdsOnlyBelow (restingLevel)
+        && earlyRight.holdsOnlyBelow (restingLevel);
+}
+
+/** A block at rest: silence out, and the control updates that fall in it, which with settled
+    glides give the filters the cutoffs they would have had. */
+void PlateReverb::rest (float* outLeft, float* outRight, int numSamples) noexcept
+{
+    juce::FloatVectorOperations::clear (outLeft, numSamples);
+    juce::FloatVectorOperations::clear (outRight, numSamples);
+
+    if (juce::jmax (0, controlInterval - controlCounter) < numSamples)
+    {
+        filters.setCutoff (inputLeft, bandwidthGlide.current);
+        filters.setCutoff (inputRight, bandwidthGlide.current);
+        filters.setCutoff (dampingLeft, dampingGlide.current);
+        filters.setCutoff (dampingRight, dampingGlide.current);
+    }
+
+    countControlSamples (numSamples);
 }
 
 //==============================================================================
@@ -324,6 +481,11 @@ bool PlateReverb::glidesWouldMoveTheFilters() const noexcept
 {
     return filters.getCutoff (inputLeft) != bandwidthGlide.current || filters.getCutoff (inputRight) != bandwidthGlide.current
         || filters.getCutoff (dampingLeft) != dampingGlide.current || filters.getCutoff (dampingRight) != dampingGlide.current;
+}
+
+int PlateReverb::preDelayLengthFor (float samples) noexcept
+{
+    return (int) juce::jlimit (0.0f, (float) plate::maximumLineLength, samples);
 }
 
 /** Moves the counter on by count samples, through the updates among them. */
@@ -355,12 +517,18 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
     finiteOrSilence (inLeft, s.dryLeft.data(), count);
     finiteOrSilence (inRight, s.dryRight.data(), count);
 
+    // A run of one sample may have a tap on the sample it writes; any other reads the taps first.
+    const auto tapsBeforeWrites = std::all_of (tankTaps.begin(), tankTaps.end(), [count] (const TankTap& tap)
+    {
+        return TankDelay::readsBeforeWrites (tap.line->tapDelay (tap.index), count);
+    });
+
     advanceGlides (start, count, block);
-    runFilters (count);
+    runFilters (count, tapsBeforeWrites);
     runEarlyReflections (earlyLeft, 0.5f, 0.3f, 0.4f, 0.2f, s.earlyLeft.data(), count);
     runEarlyReflections (earlyRight, 0.3f, 0.5f, 0.2f, 0.4f, s.earlyRight.data(), count);
     runDiffusers (count, block);
-    runTank (count);
+    runTank (count, tapsBeforeWrites);
     writeOutput (outLeft, outRight, count, block);
 }
 
@@ -368,11 +536,6 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
 void PlateReverb::advanceGlides (int start, int count, const BlockSettings& block) noexcept
 {
     auto& s = scratch;
-    const auto preDelayLengthFor = [] (float samples)
-    {
-        return (int) juce::jlimit (0.0f, (float) plate::maximumLineLength, samples);
-    };
-
     auto bandwidthNow = bandwidthGlide.current, dampingNow = dampingGlide.current;
 
     if (block.gliding)
@@ -424,29 +587,60 @@ void PlateReverb::advanceGlides (int start, int count, const BlockSettings& bloc
     countControlSamples (count);
 }
 
-void PlateReverb::runFilters (int count) noexcept
+void PlateReverb::runFilters (int count, bool tapsBeforeWrites) noexcept
 {
     auto& s = scratch;
+    const auto earlyLeftTaps = earlyTaps (earlyLeft), earlyRightTaps = earlyTaps (earlyRight);
+    const auto tank = tankTapsBefore();
+    auto *earlyLeftSum = s.earlyLeft.data(), *earlyRightSum = s.earlyRight.data();
+    auto *tankLeft = s.tankLeft.data(), *tankRight = s.tankRight.data();
 
     // The damping filters take what the first tank delays give out, which was written a whole
-    // line ago, so all four filters run together over the run.
-    filters.process ({ s.dryLeft.data(), s.dryRight.data(), ld1.frontRun(), rd1.frontRun() },
-                     { s.left.data(), s.right.data(), s.dampedLeft.data(), s.dampedRight.data() }, count);
+    // line ago, so all four filters run together over the run. Their recursion leaves the
+    // processor idle while each step waits on the one before; the sums of the taps, which read
+    // only what the lines held before the run, fill that time a few samples at a time.
+    const std::array<const float*, 4> input { s.dryLeft.data(), s.dryRight.data(), ld1.frontRun(), rd1.frontRun() };
+    const std::array<float*, 4> output { s.left.data(), s.right.data(), s.dampedLeft.data(), s.dampedRight.data() };
+
+    const auto sumEarly = [&] (int from, int n)
+    {
+        sumEarlyTaps (earlyLeftTaps, earlyLeftSum, from, n);
+        sumEarlyTaps (earlyRightTaps, earlyRightSum, from, n);
+    };
+
+    if (! tapsBeforeWrites)
+    {
+        filters.process<interleave> (input, output, count, sumEarly);
+        return;
+    }
+
+    filters.process<interleave> (input, output, count, [&] (int from, int n)
+    {
+        sumEarly (from, n);
+        sumTankSide ({ tank[0], tank[1], tank[2], tank[3], tank[4], tank[5], tank[6] }, tankLeft, from, n);
+        sumTankSide ({ tank[7], tank[8], tank[9], tank[10], tank[11], tank[12], tank[13] }, tankRight, from, n);
+    });
 }
 
-/** One early-reflection line: fed with fromLeft l + fromRight r, heard through six taps read
-    before each sample's write (the first tap is never heard), its oldest sample and a direct
-    0.5 (directLeft l + directRight r). */
+/** Where an early line's oldest sample and its six taps are read for the next run: before each
+    sample's write, so one sample further back (the first tap is never heard). */
+std::array<const float*, 7> PlateReverb::earlyTaps (const plate::MultiTapDelay& line) const noexcept
+{
+    std::array<const float*, 7> taps { line.frontRun() };
+
+    for (int i = 0; i < numEarlyTaps; ++i)
+        taps[(size_t) i + 1] = line.delayed (line.tapDelay (i + 1) + 1);
+
+    return taps;
+}
+
+/** One early-reflection line: fed with fromLeft l + fromRight r, heard through the sum of its
+    taps (made with the filters) and a direct 0.5 (directLeft l + directRight r). */
 void PlateReverb::runEarlyReflections (plate::MultiTapDelay& line, float fromLeft, float fromRight,
                                        float directLeft, float directRight, float* output, int count) noexcept
 {
     auto& s = scratch;
-    std::array<const float*, numEarlyTaps> taps;
-
-    for (int i = 0; i < numEarlyTaps; ++i)
-        taps[(size_t) i] = line.delayed (line.tapDelay (i + 1) + 1);
-
-    sumEarlyReflections (line.frontRun(), taps, s.left.data(), s.right.data(), directLeft, directRight, output, count);
+    addDirect (s.left.data(), s.right.data(), directLeft, directRight, output, count);
 
     weightedSum (s.left.data(), fromLeft, s.right.data(), fromRight, line.writeSpan(), count);
     line.commit (count);
@@ -474,19 +668,10 @@ void PlateReverb::runDiffusers (int count, const BlockSettings& block) noexcept
 /** The figure-eight: each half feeds the other through the decay, a sample later. What the
     halves give out during the run was written a whole line earlier, so both halves' inputs are
     known before either is processed. */
-void PlateReverb::runTank (int count) noexcept
+void PlateReverb::runTank (int count, bool tapsBeforeWrites) noexcept
 {
     auto& s = scratch;
     const auto last = (size_t) count - 1;
-
-    // A run of one sample may have a tap on the sample it writes; any other reads the taps first.
-    const auto tapsBeforeWrites = std::all_of (tankTaps.begin(), tankTaps.end(), [count] (const TankTap& tap)
-    {
-        return TankDelay::readsBeforeWrites (tap.line->tapDelay (tap.index), count);
-    });
-
-    if (tapsBeforeWrites)
-        sumTankTaps (count, false);
 
     const auto* fromLeft = ld2.frontRun();
     const auto* fromRight = rd2.frontRun();
@@ -512,24 +697,33 @@ void PlateReverb::runTank (int count) noexcept
     leftToRight = nextLeftToRight;
 
     if (! tapsBeforeWrites)
-        sumTankTaps (count, true);
+        sumTankTaps (count);
 }
 
-/** Sums the output taps into scratch.tankLeft and tankRight, before the run's writes or once
-    they are done. */
-void PlateReverb::sumTankTaps (int count, bool justWritten) noexcept
+/** Where each output tap of the tank reads for the next run, before the run's writes. */
+std::array<const float*, PlateReverb::numTankTaps> PlateReverb::tankTapsBefore() const noexcept
+{
+    std::array<const float*, numTankTaps> at;
+
+    for (size_t i = 0; i < tankTaps.size(); ++i)
+        at[i] = tankTaps[i].line->delayed (tankTaps[i].line->tapDelay (tankTaps[i].index));
+
+    return at;
+}
+
+/** Sums the output taps into scratch.tankLeft and tankRight once the run's writes are done. */
+void PlateReverb::sumTankTaps (int count) noexcept
 {
     std::array<const float*, numTankTaps> at;
 
     for (size_t i = 0; i < tankTaps.size(); ++i)
     {
         const auto& tap = tankTaps[i];
-        const auto delay = tap.line->tapDelay (tap.index);
-        at[i] = justWritten ? tap.line->delayedJustWritten (delay, count) : tap.line->delayed (delay);
+        at[i] = tap.line->delayedJustWritten (tap.line->tapDelay (tap.index), count);
     }
 
-    sumTankSide ({ at[0], at[1], at[2], at[3], at[4], at[5], at[6] }, scratch.tankLeft.data(), count);
-    sumTankSide ({ at[7], at[8], at[9], at[10], at[11], at[12], at[13] }, scratch.tankRight.data(), count);
+    sumTankSide ({ at[0], at[1], at[2], at[3], at[4], at[5], at[6] }, scratch.tankLeft.data(), 0, count);
+    sumTankSide ({ at[7], at[8], at[9], at[10], at[11], at[12], at[13] }, scratch.tankRight.data(), 0, count);
 }
 
 void PlateReverb::writeOutput (float* outLeft, float* outRight, int count, const BlockSettings& block) noexcept

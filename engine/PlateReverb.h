@@ -1,6 +1,8 @@
 // The reverb behind the "Reverb" send: a band-limited input feeds two early-reflection
 // multi-tap lines and, through a pre-delay and four diffusers, a figure-eight plate tank whose
-// signed taps make a decorrelated stereo tail. Everything is allocated once, when it is built.
+// signed taps make a decorrelated stereo tail. Its lines are allocated when the rate is set, each
+// as long as its longest delay at that rate. Once its input has stayed silent and its tail has died
+// away, it rests: it gives silence at almost no cost until the input returns.
 #pragma once
 
 #include "ReverbLines.h"
@@ -32,9 +34,10 @@ public:
 
     PlateReverb();
 
-    /** Sets the audio rate and a control interval of one millisecond at that rate. The owner
-        calls reset() afterwards; not while a block is being processed. */
-    void setSampleRate (double newSampleRate) noexcept;
+    /** Sets the audio rate and a control interval of one millisecond at that rate, sizes every
+        line for the longest delay it can take at that rate (allocating when that changes) and
+        clears the plate as reset() does. Never while a block is being processed. */
+    void setSampleRate (double newSampleRate);
 
     /** How many samples pass between updates of the filter coefficients. */
     void setControlInterval (int samples) noexcept;
@@ -50,6 +53,23 @@ public:
     /** Processes two channels; input and output may be the same buffer. Audio thread. */
     void process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
                   int numSamples) noexcept;
+
+    /** Whether the plate is resting: its input has been silent for longer than its tail, and what
+        its lines and filters still hold lies below restingLevel, so it gives out silence. */
+    bool isResting() const noexcept { return resting; }
+
+    /** Lets the plate rest once its tail has died away (the default), or keeps it running at
+        full cost whatever its input, for comparisons. Not while a block is being processed. */
+    void setRestsWhenSilent (bool shouldRest) noexcept;
+
+    /** What the lines hold, in bytes. */
+    size_t getLineBytes() const noexcept { return storage.size() * sizeof (float); }
+
+    /** The level below which what the lines and filters hold counts as silence. The filters'
+        denormal guard holds them at a few times 1e-22 at most, so the tail never reaches the
+        float floor itself; from a tail at this level, resting and resuming give what running on
+        would have within about 1e-19. */
+    static constexpr float restingLevel = 1.0e-18f;
 
     // How the controls map to the values the reverb glides to.
     static float cutoffForValue (float value) noexcept { return value * 18400.0f + 100.0f; }
@@ -75,6 +95,10 @@ private:
     // it was written before it, and the stages' loops over plain arrays are what the compiler
     // turns into vector code.
     static constexpr int maximumRun = plate::maximumRun;
+
+    // How many samples the filters step through between two pieces of the work that fills
+    // their waits: a vector's worth.
+    static constexpr int interleave = 16;
 
     /** A value that moves in equal steps over a block and lands on its target at the last sample. */
     struct Glide
@@ -126,22 +150,36 @@ private:
         RunSamples work;
     };
 
+    void allocateLines();
     void restartTank() noexcept;
     void updateLongestRun() noexcept;
+
+    static int preDelayLengthFor (float samples) noexcept;
+    bool tailHasDied() const noexcept;
+    void rest (float* outLeft, float* outRight, int numSamples) noexcept;
+    void countQuietSamples (int numSamples) noexcept;
 
     int planRun (int remaining, bool gliding) const noexcept;
     bool glidesWouldMoveTheFilters() const noexcept;
     void countControlSamples (int count) noexcept;
 
+    // With GCC on x86-64 a run is built twice, every stage inlined: with AVX2 for the processors
+    // that have it, whose loops then take eight samples at a time, and for any other. Both do the
+    // same operations in the same order (no fused multiply-add), so both give the same samples.
+   #if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__)
+    __attribute__ ((target_clones ("avx2", "default"), flatten))
+   #endif
     void processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                      int start, int count, const BlockSettings& block) noexcept;
     void advanceGlides (int start, int count, const BlockSettings& block) noexcept;
-    void runFilters (int count) noexcept;
+    void runFilters (int count, bool tapsBeforeWrites) noexcept;
+    std::array<const float*, 7> earlyTaps (const plate::MultiTapDelay& line) const noexcept;
     void runEarlyReflections (plate::MultiTapDelay& line, float fromLeft, float fromRight,
                               float directLeft, float directRight, float* output, int count) noexcept;
     void runDiffusers (int count, const BlockSettings& block) noexcept;
-    void runTank (int count) noexcept;
-    void sumTankTaps (int count, bool justWritten) noexcept;
+    void runTank (int count, bool tapsBeforeWrites) noexcept;
+    std::array<const float*, (size_t) numTankTaps> tankTapsBefore() const noexcept;
+    void sumTankTaps (int count) noexcept;
     void writeOutput (float* outLeft, float* outRight, int count, const BlockSettings& block) noexcept;
 
     std::vector<float> storage;
@@ -162,6 +200,11 @@ private:
     int controlInterval = 44;
     int controlCounter = 0;
     int longestRun = 1;
+
+    // Resting: the quiet samples since the input last had sound, and when to look at the tail next.
+    bool resting = false, restsWhenSilent = true;
+    juce::int64 quietSamples = 0, nextTailCheck = 0;
+    int tailLength = 0;
 
     // Written by setParameter on any thread, read once per block by the audio thread.
     std::array<std::atomic<float>, numParameters> slots;

@@ -21,12 +21,22 @@ namespace plate
     /** The most samples processed as one run. */
     constexpr int maximumRun = 128;
 
-    /** The storage every line is given: its longest ring and the copy of the ring's start. */
-    constexpr int lineStorage = maximumLineLength + maximumRun;
+    /** The storage a line needs for rings of up to `longest` samples: the ring and the copy of
+        its start. */
+    constexpr int storageFor (int longest) noexcept { return std::clamp (longest, 1, maximumLineLength) + maximumRun; }
 
-    inline int clampLength (int length) noexcept
+    /** The storage of a line that may take any length up to the most a line may have. */
+    constexpr int lineStorage = storageFor (maximumLineLength);
+
+    /** Whether each of the n samples lies below level in size (none of them NaN). */
+    inline bool allBelow (const float* x, int n, float level) noexcept
     {
-        return juce::jlimit (0, maximumLineLength, length);
+        int loud = 0;
+
+        for (int i = 0; i < n; ++i)
+            loud |= ! (std::abs (x[i]) < level) ? 1 : 0;
+
+        return loud == 0;
     }
 
     /** int (sampleRate x scale x seconds), truncated and clamped to a line's storage. */
@@ -60,7 +70,12 @@ namespace plate
     class TappedDelay
     {
     public:
-        void attach (float* storage) noexcept { data = storage; }
+        /** Gives the line storageFor (longest) samples; lengths above longest are clamped to it. */
+        void attach (float* storage, int longest = maximumLineLength) noexcept
+        {
+            data = storage;
+            capacity = juce::jlimit (1, maximumLineLength, longest);
+        }
 
         /** Sets the length, restarts the write index at 0 and puts tap i at offsets[i]. */
         void restart (int newLength, const std::array<int, (size_t) numTaps>& offsets = {}) noexcept
@@ -76,13 +91,19 @@ namespace plate
 
         void clear() noexcept
         {
-            std::fill (data, data + lineStorage, 0.0f);
+            std::fill (data, data + storageFor (capacity), 0.0f);
         }
 
         /** Clears only the part the current length uses: what lies beyond is never read. */
         void clearUsed() noexcept
         {
             std::fill (data, data + ringLength() + mirrorLength(), 0.0f);
+        }
+
+        /** Whether every sample the line can still give out lies below level in size. */
+        bool holdsOnlyBelow (float level) const noexcept
+        {
+            return allBelow (data, ringLength() + mirrorLength(), level);
         }
 
         /** The sample the next call to process() returns. */
@@ -111,6 +132,7 @@ namespace plate
         }
 
         int getLength() const noexcept { return length; }
+        int getLongestLength() const noexcept { return capacity; }
         int getWriteIndex() const noexcept { return writeIndex; }
 
         //==============================================================================
@@ -167,6 +189,8 @@ namespace plate
         }
 
     protected:
+        int clampLength (int newLength) const noexcept { return juce::jlimit (0, capacity, newLength); }
+
         /** How much of the ring's start is copied after its end: enough for any run. */
         int mirrorLength() const noexcept { return juce::jmin (ringLength(), maximumRun); }
 
@@ -201,6 +225,7 @@ namespace plate
         }
 
         float* data = nullptr;
+        int capacity = maximumLineLength;
         int length = 0;
         int writeIndex = 0;
         std::array<int, (size_t) juce::jmax (1, numTaps)> taps {};
@@ -270,6 +295,12 @@ namespace plate
     class PreDelay : public TappedDelay<0>
     {
     public:
+        /** As the line grows it gives out what it held beyond its old length, so all of it counts. */
+        bool holdsOnlyBelow (float level) const noexcept
+        {
+            return allBelow (data, capacity, level);
+        }
+
         float process (float x, int newLength) noexcept
         {
             length = clampLength (newLength);
@@ -425,6 +456,61 @@ namespace plate
 
                 for (int lane = 0; lane < lanes; ++lane)
                     output[(size_t) lane][j] = out[lane];
+            }
+
+            low = l;
+            band = b;
+        }
+
+        /** Whether every lane's state lies below level in size (and none is NaN). */
+        bool stateIsBelow (float level) const noexcept
+        {
+            for (int lane = 0; lane < lanes; ++lane)
+                if (! (std::abs (low[lane]) < level && std::abs (band[lane]) < level))
+                    return false;
+
+            return true;
+        }
+
+        /** The same, calling between (first, n) after each group of samples (and once after the
+            last few) for work that needs nothing the filters give out: it runs while each of
+            their steps waits on the one before. */
+        template <int group, typename Between>
+        void process (const std::array<const float*, (size_t) lanes>& input,
+                      const std::array<float*, (size_t) lanes>& output, int count, Between&& between) noexcept
+        {
+            const auto coefficients = *this;
+            auto l = low, b = band;
+
+            const auto stepAt = [&] (int j)
+            {
+                Vector in {};
+
+                for (int lane = 0; lane < lanes; ++lane)
+                    in[lane] = input[(size_t) lane][j];
+
+                const auto out = coefficients.step (in, l, b);
+
+                for (int lane = 0; lane < lanes; ++lane)
+                    output[(size_t) lane][j] = out[lane];
+            };
+
+            int first = 0;
+
+            for (; first + group <= count; first += group)
+            {
+                for (int j = first; j < first + group; ++j)
+                    stepAt (j);
+
+                between (first, group);
+            }
+
+            if (first < count)
+            {
+                for (int j = first; j < count; ++j)
+                    stepAt (j);
+
+                between (first, count - first);
             }
 
             low = l;

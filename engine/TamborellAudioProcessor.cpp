@@ -189,7 +189,7 @@ void TamborellAudioProcessor::createSounds()
     suspendProcessing (false);
 }
 
-void TamborellAudioProcessor::prepareReverb() noexcept
+void TamborellAudioProcessor::prepareReverb()
 {
     reverb.setSampleRate (sampleRate);
     reverb.reset();

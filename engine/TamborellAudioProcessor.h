@@ -278,7 +278,7 @@ private:
     std::atomic<float> masterGainTarget { 0.01f }, reverbAmountTarget { 0.01f };
 
     void writeDefaultPattern();
-    void prepareReverb() noexcept;
+    void prepareReverb();
 
     // What the state document holds, as plain values: copied out of the shared fields for a
     // save, and read from a document before a load swaps it in.

@@ -691,6 +691,147 @@ TEST (PlateReverb, SizeChangeClearsTheTankButNotTheEarlyLines)
         ASSERT_EQ (early.getSample (0, i), earlyChanged.getSample (0, i)) << i;
 }
 
+TEST (PlateReverb, LinesHoldTheirLongestDelaysAtEveryRate)
+{
+    // Each line is sized for the rate: at the largest size and the longest pre-delay, the tank
+    // is first heard where its first delay's third tap puts it, 200 ms later, and the early
+    // lines' loudest reflection is their full length.
+    size_t bytesAt44k = 0;
+
+    for (const auto sr : { 44100.0, 48000.0, 96000.0, 176400.0, 192000.0 })
+    {
+        const Changes largest { { PlateReverb::balance, 1.0f }, { PlateReverb::size, 1.0f } };
+        Changes delayed (largest);
+        delayed.push_back ({ PlateReverb::preDelay, 1.0f });
+
+        const auto onset = firstSampleAbove (impulseResponse (sr, 0.5, largest), 1, 1.0e-12f);
+        EXPECT_EQ (onset, 1 + plate::scaledLength (sr, 1.0, 0.15) - plate::scaledLength (sr, 1.0, 0.121) - 1) << sr;
+
+        const auto preDelay = (int) PlateReverb::preDelaySamplesForValue (1.0f, (float) sr);
+        EXPECT_EQ (firstSampleAbove (impulseResponse (sr, 0.5, delayed), 1, 1.0e-12f), onset + preDelay - 1) << sr;
+
+        const auto early = impulseResponse (sr, 0.2, { { PlateReverb::balance, 0.0f } });
+        auto loudest = (int) (sr * 0.01);
+
+        for (int i = loudest; i < early.getNumSamples(); ++i)
+            if (std::abs (early.getSample (0, i)) > std::abs (early.getSample (0, loudest)))
+                loudest = i;
+
+        EXPECT_NEAR (loudest, plate::scaledLength (sr, 1.0, 0.089), 2) << sr; // the input filter's delay
+
+        // The storage follows the rate: 1.1074 s of samples across the lines (the tank's 0.719 s,
+        // the early lines', the diffusers' and the pre-delay's), and a run's worth more for each.
+        PlateReverb reverb;
+        reverb.setSampleRate (sr);
+        const auto bytes = reverb.getLineBytes();
+        EXPECT_NEAR ((double) bytes, (1.1074 * sr + 15 * plate::maximumRun) * sizeof (float), 16.0 * sizeof (float)) << sr;
+        RecordProperty ("line_bytes_" + std::to_string ((int) sr), std::to_string (bytes));
+
+        if (sr == 44100.0)
+            bytesAt44k = bytes;
+    }
+
+    // Going back to a lower rate gives the memory back.
+    PlateReverb reverb;
+    reverb.setSampleRate (192000.0);
+    reverb.setSampleRate (44100.0);
+    EXPECT_EQ (reverb.getLineBytes(), bytesAt44k);
+}
+
+TEST (PlateReverb, RestsOnceTheTailHasDiedAndResumesAsIfItHadRunOn)
+{
+    // A plate that rests and one that never does get the same input: a burst, silence until the
+    // first has rested a while (with its controls moved meanwhile in one case), another burst
+    // and its tail. Their outputs agree throughout, and the resting one gives exact zeros.
+    struct Case
+    {
+        double sampleRate;
+        int blockSize;
+        Changes settings;
+        bool moveWhileResting;
+    };
+
+    const Case cases[] = {
+        { 44100.0, 256, {}, false },
+        { 48000.0, 37, {}, true },
+        { 96000.0, 512, { { PlateReverb::decay, 1.0f }, { PlateReverb::damping, 0.0f }, { PlateReverb::bandwidth, 1.0f }, { PlateReverb::size, 1.0f } }, false },
+        { 192000.0, 256, { { PlateReverb::preDelay, 1.0f }, { PlateReverb::decay, 1.0f }, { PlateReverb::damping, 1.0f }, { PlateReverb::bandwidth, 0.0f } }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        PlateReverb resting, running;
+        prepare (resting, c.sampleRate, c.settings);
+        prepare (running, c.sampleRate, c.settings);
+        running.setRestsWhenSilent (false);
+
+        const auto burst = noise ((int) (0.1 * c.sampleRate), 3);
+        juce::AudioBuffer<float> a (2, c.blockSize), b (2, c.blockSize);
+        auto worst = 0.0f;
+        int blocksAtRest = 0, restedAfter = -1;
+        bool movedAlready = false;
+
+        const auto play = [&] (int block, int burstBlocks, bool moved)
+        {
+            const auto wasResting = resting.isResting();
+            a.clear();
+
+            if (block < burstBlocks)
+                for (int ch = 0; ch < 2; ++ch)
+                    a.copyFrom (ch, 0, burst, ch, block * c.blockSize, juce::jmin (c.blockSize, burst.getNumSamples() - block * c.blockSize));
+
+            b.makeCopyOf (a, true);
+            resting.process (a, a, c.blockSize);
+            running.process (b, b, c.blockSize);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < c.blockSize; ++i)
+                    worst = juce::jmax (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+
+            // A block whose controls move runs as usual, to land the glides where they would.
+            if (wasResting && block >= burstBlocks && ! moved)
+            {
+                ++blocksAtRest;
+                ASSERT_EQ (a.getMagnitude (0, c.blockSize), 0.0f);
+            }
+
+            EXPECT_FALSE (running.isResting());
+        };
+
+        const auto burstBlocks = (burst.getNumSamples() + c.blockSize - 1) / c.blockSize;
+        const auto maxBlocks = (int) (120.0 * c.sampleRate) / c.blockSize;
+
+        for (int block = 0; block < maxBlocks && blocksAtRest < 200; ++block)
+        {
+            if (restedAfter < 0 && block >= burstBlocks && resting.isResting())
+                restedAfter = block;
+
+            const auto move = c.moveWhileResting && blocksAtRest == 100 && ! movedAlready;
+            movedAlready = movedAlready || move;
+
+            if (move)
+                for (auto* plate : { &resting, &running })
+                    for (const auto& [index, value] : Changes { { PlateReverb::mix, 0.9f }, { PlateReverb::decay, 0.7f }, { PlateReverb::damping, 0.5f },
+                                                                { PlateReverb::bandwidth, 0.4f }, { PlateReverb::preDelay, 0.3f }, { PlateReverb::size, 0.2f } })
+                        plate->setParameter (index, value);
+
+            play (block, burstBlocks, move);
+        }
+
+        ASSERT_GE (blocksAtRest, 200) << c.sampleRate << ": never rested";
+        RecordProperty ("rested_after_s_" + std::to_string ((int) c.sampleRate), std::to_string (restedAfter * c.blockSize / c.sampleRate));
+
+        // The second burst wakes it; its tail matches the plate that ran all along.
+        for (int block = 0; block < (int) (0.6 * c.sampleRate) / c.blockSize; ++block)
+            play (block, burstBlocks, false);
+
+        EXPECT_FALSE (resting.isResting());
+        EXPECT_LE (worst, 1.0e-6f) << c.sampleRate;
+        RecordProperty ("worst_difference_" + std::to_string ((int) c.sampleRate), juce::String (worst, 3, true).toStdString());
+        EXPECT_GT (energy (b, 0, c.blockSize), 0.0) << c.sampleRate;
+    }
+}
+
 TEST (PlateReverb, ExtremeControlsAndBadInputStayFinite)
 {
     std::vector<Changes> settings { Changes (PlateReverb::numParameters), Changes (PlateReverb::numParameters) };
