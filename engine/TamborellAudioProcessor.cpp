@@ -36,6 +36,15 @@ namespace
 
         return masterControls[juce::jlimit (0, (int) std::size (masterControls) - 1, index - TamborellAudioProcessor::driveIndex)];
     }
+
+    /** A store the window or another thread reads, made only when the value changes: every
+        chunk would otherwise pay for a full memory fence on fields that stay as they are. */
+    template <typename T>
+    void storeIfChanged (std::atomic<T>& field, T value) noexcept
+    {
+        if (field.load (std::memory_order_relaxed) != value)
+            field.store (value);
+    }
 }
 
 juce::String TamborellAudioProcessor::parameterName (int index)
@@ -325,7 +334,7 @@ void TamborellAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, co
         if (metadata.numBytes >= 3 && (metadata.data[0] & 0xf0) == 0xb0)
             midiLearn.handleController (metadata.data[1], metadata.data[2]);
 
-    tempo = transport.tempo;
+    storeIfChanged (tempo, transport.tempo);
     updateStepLength (transport.numerator, transport.denominator);
     const auto hostPlaying = transport.playing;
     const auto hostPosition = transport.position;
@@ -335,7 +344,7 @@ void TamborellAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, co
     // The window's play button asks for a fresh start; the clock is the audio thread's alone.
     // The request is set before the playing flag, so a run it starts never plays a chunk from the
     // old position.
-    if (sequencerRestartRequested.exchange (false))
+    if (sequencerRestartRequested.load (std::memory_order_acquire) && sequencerRestartRequested.exchange (false))
         arpeggiator.reset();
 
     if (! hostPlaying)
@@ -367,9 +376,9 @@ void TamborellAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, co
 
         if (! startWithKey && hostPlaying)
         {
-            sequencerPlaying = true;
-            startedByKey = false;
-            keyHeld = false;
+            storeIfChanged (sequencerPlaying, true);
+            storeIfChanged (startedByKey, false);
+            storeIfChanged (keyHeld, false);
         }
 
         if (startWithKey)
@@ -444,7 +453,7 @@ void TamborellAudioProcessor::advanceSequencer (int& position, int target, int n
 
     if (sequencerPlaying && position < target)
     {
-        arpeggiator.running = true;
+        storeIfChanged (arpeggiator.running, true);
 
         // A run started by key while the host was stopped, or by the play button, runs free;
         // every other run follows the host's position.
@@ -550,17 +559,20 @@ void TamborellAudioProcessor::updateStepLength (int numerator, int denominator) 
     if (denominator < 1) denominator = 4;
 
     const bool triplet = tripletMode;
+    double length = 0.25;
 
     switch (rateIndex.load())
     {
-        case 0:  stepLength = (double) numerator / (double) denominator; break;
-        case 1:  stepLength = triplet ? 1.0 / 3.0 : 0.5; break;
-        case 2:  stepLength = triplet ? 1.0 / 6.0 : 0.25; break;
-        case 3:  stepLength = triplet ? 1.0 / 12.0 : 0.125; break;
-        case 4:  stepLength = triplet ? 1.0 / 24.0 : 0.0625; break;
-        case 5:  stepLength = triplet ? 1.0 / 48.0 : 0.03125; break;
-        default: stepLength = 0.25; break;
+        case 0:  length = (double) numerator / (double) denominator; break;
+        case 1:  length = triplet ? 1.0 / 3.0 : 0.5; break;
+        case 2:  length = triplet ? 1.0 / 6.0 : 0.25; break;
+        case 3:  length = triplet ? 1.0 / 12.0 : 0.125; break;
+        case 4:  length = triplet ? 1.0 / 24.0 : 0.0625; break;
+        case 5:  length = triplet ? 1.0 / 48.0 : 0.03125; break;
+        default: break;
     }
+
+    storeIfChanged (stepLength, length);
 }
 
 void TamborellAudioProcessor::reset()
