@@ -1,6 +1,7 @@
 #include "TamborellAudioProcessor.h"
 #include "EmbeddedSamples.h"
 #include "editor/TamborellProcessorEditor.h"
+#include <optional>
 
 namespace
 {
@@ -264,6 +265,13 @@ void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& hostBuffer
     if (wrapperType == wrapperType_VST3)
         numSamples = juce::jlimit (0, juce::jmax (0, getBlockSize()), numSamples);
 
+    // Denormal numbers are flushed to zero for the whole block, once: the status register is
+    // written (and set back afterwards) only where the host left them on.
+    std::optional<juce::ScopedNoDenormals> noDenormals;
+
+    if (! juce::FloatVectorOperations::areDenormalsDisabled())
+        noDenormals.emplace();
+
     // Transport: a host without a play head, or without a position, counts as stopped at
     // 120 BPM in 4/4 at position 0.
     Transport transport;
@@ -295,6 +303,11 @@ void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& hostBuffer
     // which keeps a step longer than a few samples.
     transport.tempo = ! (transport.tempo >= 1.0) ? 120.0 : juce::jmin (transport.tempo, 1000.0);
 
+    // A block that one chunk holds, with every event inside it, is rendered with the host's MIDI
+    // as it came; otherwise each chunk gets a copy of its own events.
+    const auto hostMidiFits = numSamples <= maxChunkSize
+                           && (midi.isEmpty() || (midi.getFirstEventTime() >= 0 && midi.getLastEventTime() < numSamples));
+
     // Blocks of any length are rendered in chunks that the work buffers, sized once, always
     // hold: nothing is allocated however long a block the host sends.
     for (int start = 0; start < numSamples; start += maxChunkSize)
@@ -302,19 +315,22 @@ void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& hostBuffer
         const auto length = juce::jmin (maxChunkSize, numSamples - start);
         juce::AudioBuffer<float> chunk (hostBuffer.getArrayOfWritePointers(), hostBuffer.getNumChannels(), start, length);
 
-        // Events before the block or past its end (or past what VST3 lets us write) are kept at
-        // its first or last sample: a note-off or a stop note is never lost.
-        chunkMidi.clear();
-
-        for (const auto metadata : midi)
+        if (! hostMidiFits)
         {
-            const auto position = juce::jlimit (0, juce::jmax (0, numSamples - 1), metadata.samplePosition);
+            // Events before the block or past its end (or past what VST3 lets us write) are kept
+            // at its first or last sample: a note-off or a stop note is never lost.
+            chunkMidi.clear();
 
-            if (position >= start && position < start + length)
-                chunkMidi.addEvent (metadata.data, metadata.numBytes, position - start);
+            for (const auto metadata : midi)
+            {
+                const auto position = juce::jlimit (0, juce::jmax (0, numSamples - 1), metadata.samplePosition);
+
+                if (position >= start && position < start + length)
+                    chunkMidi.addEvent (metadata.data, metadata.numBytes, position - start);
+            }
         }
 
-        processChunk (chunk, chunkMidi, transport);
+        processChunk (chunk, hostMidiFits ? midi : chunkMidi, transport);
 
         transport.position += length * transport.tempo / (60.0 * sampleRate);
     }
@@ -486,8 +502,6 @@ void TamborellAudioProcessor::prepareWorkBuffers (int numSamples)
 
 void TamborellAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples) noexcept
 {
-    const juce::ScopedNoDenormals noDenormals;
-
     std::array<QuillmereVortel::ClapSynth*, tamborell::numInstruments> playing;
     int numPlaying = 0;
 
