@@ -89,7 +89,7 @@ void Arpeggiator::syncToPosition (double position) noexcept
 
     // The whole steps counted in integers where they fit, as the remainder is the same there.
     const auto wholeSteps = std::floor (s);
-    const auto step = wholeSteps < 0x1p62 ? (int) ((std::int64_t) wholeSteps % steps)
+    const auto step = wholeSteps < 0x1p31 ? (int) wholeSteps % steps
                                           : (int) std::fmod (wholeSteps, (double) steps);
 
     if (step == currentStep)
