@@ -1,9 +1,23 @@
 #include "Arpeggiator.h"
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
     // Far below a sample, far above the rounding of a position computed from the host's.
     constexpr double boundaryTolerance = 1.0e-6;
+
+    /** The power of two just above a positive, finite, normal value: its exponent bits alone,
+        doubled, without the library's calls. */
+    double nextPowerOfTwoAbove (double value) noexcept
+    {
+        std::uint64_t bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        bits &= 0x7ff0000000000000ull;
+        double power;
+        std::memcpy (&power, &bits, sizeof (power));
+        return 2.0 * power;
+    }
 }
 
 Arpeggiator::Arpeggiator()
@@ -73,7 +87,10 @@ void Arpeggiator::syncToPosition (double position) noexcept
 
     phase = (s - std::floor (s)) * samplesPerStep;
 
-    const auto step = (int) std::fmod (std::floor (s), (double) steps);
+    // The whole steps counted in integers where they fit, as the remainder is the same there.
+    const auto wholeSteps = std::floor (s);
+    const auto step = wholeSteps < 0x1p31 ? (int) wholeSteps % steps
+                                          : (int) std::fmod (wholeSteps, (double) steps);
 
     if (step == currentStep)
         return;
@@ -177,9 +194,7 @@ void Arpeggiator::advancePhase (int numSamples) noexcept
     {
         if (phase >= 1.0 && phase < 0x1p52)
         {
-            int exponent = 0;
-            std::frexp (phase, &exponent);
-            const auto room = std::ldexp (1.0, exponent) - phase; // exact: phase is at least half of it
+            const auto room = nextPowerOfTwoAbove (phase) - phase; // exact: phase is at least half of it
             const auto exact = (int) juce::jmin ((double) numSamples, std::ceil (room) - 1.0);
 
             if (exact > 0)

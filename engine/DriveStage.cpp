@@ -44,17 +44,35 @@ namespace
     }
 
     /** The settled steepness over a stretch of one channel: the same float steps as
-        positiveTanh, with no branch, so the loop runs several samples at a time. */
+        positiveTanh, with no branch, so the loop runs several samples at a time. With GCC on
+        x86-64 it is built twice, for AVX2 (eight samples at a time) and for any other processor,
+        with the same operations in the same order and no fused multiply-add: the same samples. */
+   #if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__)
+    __attribute__ ((target_clones ("avx2", "default"), flatten))
+   #endif
     void shapeStretch (float* samples, int numSamples, float a, float outputScale) noexcept
     {
-        for (int i = 0; i < numSamples; ++i)
+        // Each step goes through a small array: in one loop the compiler would branch at the
+        // limits and on the sign, and run the AVX2 build one sample at a time.
+        constexpr int piece = 64;
+        float arguments[piece];
+
+        for (int start = 0; start < numSamples; start += piece)
         {
-            const auto x = samples[i];
-            auto v = 2.0f * (x * a);
-            v = v > 0.0f ? v : 0.0f;                 // also a NaN: its sample passes unchanged
-            v = v < saturatedArgument ? v : saturatedArgument;
-            const auto shaped = (1.0f - 2.0f / (exponentOfSmallPositive (v) + 1.0f)) * outputScale;
-            samples[i] = x > 0.0f ? shaped : x;
+            auto* x = samples + start;
+            const auto count = juce::jmin (piece, numSamples - start);
+
+            for (int i = 0; i < count; ++i)
+            {
+                const auto v = 2.0f * (x[i] * a);
+                arguments[i] = std::min (std::max (0.0f, v), saturatedArgument); // a NaN gives 0, and its sample passes unchanged
+            }
+
+            for (int i = 0; i < count; ++i)
+                arguments[i] = (1.0f - 2.0f / (exponentOfSmallPositive (arguments[i]) + 1.0f)) * outputScale;
+
+            for (int i = 0; i < count; ++i)
+                x[i] = x[i] > 0.0f ? arguments[i] : x[i];
         }
     }
 

@@ -1,6 +1,7 @@
 #include "TamborellAudioProcessor.h"
 #include "EmbeddedSamples.h"
 #include "editor/TamborellProcessorEditor.h"
+#include <optional>
 
 namespace
 {
@@ -35,6 +36,15 @@ namespace
             return instrumentControls[index % TamborellAudioProcessor::controlsPerInstrument];
 
         return masterControls[juce::jlimit (0, (int) std::size (masterControls) - 1, index - TamborellAudioProcessor::driveIndex)];
+    }
+
+    /** A store the window or another thread reads, made only when the value changes: every
+        chunk would otherwise pay for a full memory fence on fields that stay as they are. */
+    template <typename T>
+    void storeIfChanged (std::atomic<T>& field, T value) noexcept
+    {
+        if (field.load (std::memory_order_relaxed) != value)
+            field.store (value);
     }
 }
 
@@ -255,6 +265,13 @@ void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& hostBuffer
     if (wrapperType == wrapperType_VST3)
         numSamples = juce::jlimit (0, juce::jmax (0, getBlockSize()), numSamples);
 
+    // Denormal numbers are flushed to zero for the whole block, once: the status register is
+    // written (and set back afterwards) only where the host left them on.
+    std::optional<juce::ScopedNoDenormals> noDenormals;
+
+    if (! juce::FloatVectorOperations::areDenormalsDisabled())
+        noDenormals.emplace();
+
     // Transport: a host without a play head, or without a position, counts as stopped at
     // 120 BPM in 4/4 at position 0.
     Transport transport;
@@ -286,6 +303,11 @@ void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& hostBuffer
     // which keeps a step longer than a few samples.
     transport.tempo = ! (transport.tempo >= 1.0) ? 120.0 : juce::jmin (transport.tempo, 1000.0);
 
+    // A block that one chunk holds, with every event inside it, is rendered with the host's MIDI
+    // as it came; otherwise each chunk gets a copy of its own events.
+    const auto hostMidiFits = numSamples <= maxChunkSize
+                           && (midi.isEmpty() || (midi.getFirstEventTime() >= 0 && midi.getLastEventTime() < numSamples));
+
     // Blocks of any length are rendered in chunks that the work buffers, sized once, always
     // hold: nothing is allocated however long a block the host sends.
     for (int start = 0; start < numSamples; start += maxChunkSize)
@@ -293,19 +315,22 @@ void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& hostBuffer
         const auto length = juce::jmin (maxChunkSize, numSamples - start);
         juce::AudioBuffer<float> chunk (hostBuffer.getArrayOfWritePointers(), hostBuffer.getNumChannels(), start, length);
 
-        // Events before the block or past its end (or past what VST3 lets us write) are kept at
-        // its first or last sample: a note-off or a stop note is never lost.
-        chunkMidi.clear();
-
-        for (const auto metadata : midi)
+        if (! hostMidiFits)
         {
-            const auto position = juce::jlimit (0, juce::jmax (0, numSamples - 1), metadata.samplePosition);
+            // Events before the block or past its end (or past what VST3 lets us write) are kept
+            // at its first or last sample: a note-off or a stop note is never lost.
+            chunkMidi.clear();
 
-            if (position >= start && position < start + length)
-                chunkMidi.addEvent (metadata.data, metadata.numBytes, position - start);
+            for (const auto metadata : midi)
+            {
+                const auto position = juce::jlimit (0, juce::jmax (0, numSamples - 1), metadata.samplePosition);
+
+                if (position >= start && position < start + length)
+                    chunkMidi.addEvent (metadata.data, metadata.numBytes, position - start);
+            }
         }
 
-        processChunk (chunk, chunkMidi, transport);
+        processChunk (chunk, hostMidiFits ? midi : chunkMidi, transport);
 
         transport.position += length * transport.tempo / (60.0 * sampleRate);
     }
@@ -325,7 +350,7 @@ void TamborellAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, co
         if (metadata.numBytes >= 3 && (metadata.data[0] & 0xf0) == 0xb0)
             midiLearn.handleController (metadata.data[1], metadata.data[2]);
 
-    tempo = transport.tempo;
+    storeIfChanged (tempo, transport.tempo);
     updateStepLength (transport.numerator, transport.denominator);
     const auto hostPlaying = transport.playing;
     const auto hostPosition = transport.position;
@@ -335,7 +360,7 @@ void TamborellAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, co
     // The window's play button asks for a fresh start; the clock is the audio thread's alone.
     // The request is set before the playing flag, so a run it starts never plays a chunk from the
     // old position.
-    if (sequencerRestartRequested.exchange (false))
+    if (sequencerRestartRequested.load (std::memory_order_acquire) && sequencerRestartRequested.exchange (false))
         arpeggiator.reset();
 
     if (! hostPlaying)
@@ -367,9 +392,9 @@ void TamborellAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, co
 
         if (! startWithKey && hostPlaying)
         {
-            sequencerPlaying = true;
-            startedByKey = false;
-            keyHeld = false;
+            storeIfChanged (sequencerPlaying, true);
+            storeIfChanged (startedByKey, false);
+            storeIfChanged (keyHeld, false);
         }
 
         if (startWithKey)
@@ -444,7 +469,7 @@ void TamborellAudioProcessor::advanceSequencer (int& position, int target, int n
 
     if (sequencerPlaying && position < target)
     {
-        arpeggiator.running = true;
+        storeIfChanged (arpeggiator.running, true);
 
         // A run started by key while the host was stopped, or by the play button, runs free;
         // every other run follows the host's position.
@@ -477,8 +502,6 @@ void TamborellAudioProcessor::prepareWorkBuffers (int numSamples)
 
 void TamborellAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples) noexcept
 {
-    const juce::ScopedNoDenormals noDenormals;
-
     std::array<QuillmereVortel::ClapSynth*, tamborell::numInstruments> playing;
     int numPlaying = 0;
 
@@ -550,17 +573,20 @@ void TamborellAudioProcessor::updateStepLength (int numerator, int denominator) 
     if (denominator < 1) denominator = 4;
 
     const bool triplet = tripletMode;
+    double length = 0.25;
 
     switch (rateIndex.load())
     {
-        case 0:  stepLength = (double) numerator / (double) denominator; break;
-        case 1:  stepLength = triplet ? 1.0 / 3.0 : 0.5; break;
-        case 2:  stepLength = triplet ? 1.0 / 6.0 : 0.25; break;
-        case 3:  stepLength = triplet ? 1.0 / 12.0 : 0.125; break;
-        case 4:  stepLength = triplet ? 1.0 / 24.0 : 0.0625; break;
-        case 5:  stepLength = triplet ? 1.0 / 48.0 : 0.03125; break;
-        default: stepLength = 0.25; break;
+        case 0:  length = (double) numerator / (double) denominator; break;
+        case 1:  length = triplet ? 1.0 / 3.0 : 0.5; break;
+        case 2:  length = triplet ? 1.0 / 6.0 : 0.25; break;
+        case 3:  length = triplet ? 1.0 / 12.0 : 0.125; break;
+        case 4:  length = triplet ? 1.0 / 24.0 : 0.0625; break;
+        case 5:  length = triplet ? 1.0 / 48.0 : 0.03125; break;
+        default: break;
     }
+
+    storeIfChanged (stepLength, length);
 }
 
 void TamborellAudioProcessor::reset()

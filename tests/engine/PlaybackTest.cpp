@@ -303,3 +303,43 @@ TEST_F (PlaybackTest, AllSoundOffAndResetSilenceAtOnceWhileAllNotesOffReleases)
     p.reset();
     EXPECT_EQ (rms (render (p, {}, 2048), 0), 0.0f);
 }
+
+// A note before the block or past its end sounds at the block's first or last sample, in blocks
+// that one chunk holds and in longer ones, which are rendered in several.
+TEST (PlaybackEdgesTest, NotesOutsideTheBlockSoundAtItsEdges)
+{
+    // The first sample that sounds in the block with the note and the empty block after it.
+    const auto onsetOf = [] (int block, int position)
+    {
+        TamborellAudioProcessor p;
+        p.prepareToPlay (rate, block);
+        p.sequencerPower = false;
+
+        for (auto& synth : p.synths)
+            synth->forEachVoice ([] (QuillmereVortel::ClapVoice& v) { v.setRandomSeed (1); });
+
+        juce::AudioBuffer<float> buffer (2, block);
+        auto midi = noteAt (60, position);
+
+        for (int start = 0; start < 2 * block; start += block)
+        {
+            p.processBlock (buffer, midi);
+
+            for (int i = 0; i < block; ++i)
+                if (buffer.getSample (0, i) != 0.0f)
+                    return start + i;
+        }
+
+        return -1;
+    };
+
+    const auto attack = onsetOf (512, 0); // the bass drum's recording starts with a few samples of silence
+    ASSERT_GE (attack, 0);
+
+    struct Case { int block, position, heardAt; };
+    const Case cases[] = { { 512, -40, 0 }, { 512, 200, 200 }, { 512, 700, 511 },
+                           { 5000, -1, 0 }, { 5000, 3000, 3000 }, { 5000, 9000, 4999 } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (onsetOf (c.block, c.position), c.heardAt + attack) << "block " << c.block << ", note at " << c.position;
+}

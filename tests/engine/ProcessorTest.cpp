@@ -1,6 +1,10 @@
 #include "engine/TamborellAudioProcessor.h"
 #include <gtest/gtest.h>
 
+#if defined (__SSE__)
+ #include <xmmintrin.h>
+#endif
+
 namespace
 {
     using Layout = juce::AudioProcessor::BusesLayout;
@@ -178,3 +182,26 @@ TEST (ProcessorTest, BypassedBlocksAreExactZerosAndMidiIsNeverEmitted)
     EXPECT_EQ (buffer.getMagnitude (0, 128), 0.0f);
     EXPECT_TRUE (midi.isEmpty());
 }
+
+// Denormals are flushed while a block renders, and the host gets its floating-point mode back
+// as it left it, whether it flushes them itself or not.
+#if defined (__SSE__)
+TEST (ProcessorTest, ABlockLeavesTheHostsFloatingPointModeAsItWas)
+{
+    TamborellAudioProcessor p;
+    p.prepareToPlay (44100.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const auto before = _mm_getcsr();
+
+    for (const auto hostFlushes : { false, true })
+    {
+        juce::FloatVectorOperations::disableDenormalisedNumberSupport (hostFlushes);
+        const auto mode = _mm_getcsr();
+        p.processBlock (buffer, midi);
+        EXPECT_EQ (_mm_getcsr(), mode) << "host flushes: " << hostFlushes;
+    }
+
+    _mm_setcsr (before);
+}
+#endif
