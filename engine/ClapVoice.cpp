@@ -340,6 +340,7 @@ namespace QuillmereVortel
     void ClapVoice::startNote (int midiNoteNumber, float newVelocity, juce::SynthesiserSound* s, int)
     {
         auto* sound = static_cast<ClapSound*> (s);
+        playingSound = sound;
         rootNote = sound->getNote();
         sourceRate = sound->sourceSampleRate;
         note = midiNoteNumber;
@@ -399,15 +400,14 @@ namespace QuillmereVortel
     }
 
     // The one place that reads the recording: false while the voice has no sound.
-    bool ClapVoice::spanOf (juce::AudioBuffer<float>& output, int start, int end, Span& span) const noexcept
+    bool ClapVoice::spanOf (float* left, float* right, int start, int end, Span& span) const noexcept
     {
-        auto* sound = static_cast<ClapSound*> (getCurrentlyPlayingSound().get());
+        const auto* sound = playingSound;
 
         if (sound == nullptr)
             return false;
 
-        span = { output.getWritePointer (0),
-                 output.getNumChannels() == 2 ? output.getWritePointer (1) : nullptr,
+        span = { left, right,
                  sound->data.getNumChannels() > 0 ? sound->data.getReadPointer (0) : nullptr,
                  sound->length, start, end };
         return true;
@@ -420,10 +420,17 @@ namespace QuillmereVortel
         numVoices = juce::jmin (numVoices, maxVoicesTogether);
         const auto end = startSample + numSamples;
 
+        if (numVoices <= 0 || numSamples <= 0)
+            return;
+
+        auto* const left = output.getWritePointer (0);
+        auto* const right = output.getNumChannels() == 2 ? output.getWritePointer (1) : nullptr;
+
         // Decided once per block, as for one voice: the ramps' targets, whether there is a sound to
         // play, and whether level and pan are settled.
         std::array<Span, maxVoicesTogether> spans;
-        std::array<bool, maxVoicesTogether> playing {}, sounding {}, settled {};
+        std::array<bool, maxVoicesTogether> playing, sounding, settled;
+        std::array<Ahead, maxVoicesTogether> ahead;
 
         for (size_t v = 0; v < (size_t) numVoices; ++v)
         {
@@ -432,24 +439,26 @@ namespace QuillmereVortel
             voice.pan.setTarget (voice.panTarget.load (std::memory_order_relaxed));
 
             playing[v] = true;
-            sounding[v] = voice.spanOf (output, startSample, end, spans[v]);
+            sounding[v] = voice.spanOf (left, right, startSample, end, spans[v]);
             settled[v] = sounding[v] && spans[v].source != nullptr && voice.level.isSettled() && voice.pan.isSettled();
         }
 
         for (auto chunkStart = startSample; chunkStart < end; chunkStart += chunkLength)
         {
             const auto chunkEnd = juce::jmin (end, chunkStart + chunkLength);
-            std::array<Ahead, maxVoicesTogether> ahead;
             std::array<Chain*, maxVoicesTogether> chains;
             std::array<bool, maxVoicesTogether> planned {};
             int numChains = 0;
 
             for (size_t v = 0; v < (size_t) numVoices; ++v)
             {
+                if (! (playing[v] && sounding[v]))
+                    continue;
+
                 spans[v].start = chunkStart;
                 spans[v].end = chunkEnd;
 
-                if (playing[v] && settled[v] && voices[v]->beginAhead (spans[v], ahead[v]))
+                if (settled[v] && voices[v]->beginAhead (spans[v], ahead[v]))
                 {
                     planned[v] = true;
 
@@ -463,11 +472,11 @@ namespace QuillmereVortel
             // In the given order, so that every sample receives the voices' shares in that order.
             for (size_t v = 0; v < (size_t) numVoices; ++v)
             {
-                auto& voice = *voices[v];
-                auto span = spans[v];
-
                 if (! playing[v] || ! sounding[v])
                     continue;
+
+                auto& voice = *voices[v];
+                auto span = spans[v];
 
                 if (planned[v] && voice.finishAhead (ahead[v]))
                 {
@@ -721,6 +730,7 @@ namespace QuillmereVortel
         lastEnvelope = 0.0f;
         released = false;
         clearCurrentNote();
+        playingSound = nullptr;
     }
 
     bool ClapVoice::finishRecording() noexcept
@@ -733,12 +743,15 @@ namespace QuillmereVortel
 
     void ClapVoice::finishBlock() noexcept
     {
-        if (pendingPitchUpdate.exchange (-1, std::memory_order_acquire) == 0)
+        // Read first: an exchange on every span would be a locked instruction for nothing.
+        if (pendingPitchUpdate.load (std::memory_order_relaxed) == 0
+             && pendingPitchUpdate.exchange (-1, std::memory_order_acquire) == 0)
             updatePitchRatio();
 
         if (released && lastEnvelope < 0.000001f)
         {
             clearCurrentNote();
+            playingSound = nullptr;
             released = false;
         }
     }
