@@ -589,6 +589,9 @@ namespace QuillmereVortel
         // The attack and decay samples, then the rest, whose positions are mostly one exact step apart.
         const auto add = [&] (const auto& positions, int offset, int length, bool holds)
         {
+            if (length <= 0)
+                return;
+
             if (right == nullptr)
             {
                 addMono (left + offset, source, envelopes + offset, positions, length, gain, l, leftGain);

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace QuillmereVortel
 {
@@ -17,10 +19,28 @@ namespace QuillmereVortel
         if (! (position > 0.0))
             return 0;
 
-        int exponent = 0;
-        std::frexp (position, &exponent);
-        const auto top = std::ldexp (1.0, exponent);
-        const auto lastBit = std::ldexp (1.0, exponent - 53);
+        // The range's top and last bit, from the position's exponent bits where both are normal
+        // numbers (a library call each otherwise, on every stretch of every voice).
+        double top = 0.0, lastBit = 0.0;
+        std::uint64_t bits = 0;
+        std::memcpy (&bits, &position, sizeof (bits));
+        const auto biased = (int) ((bits >> 52) & 0x7ff);
+
+        if (biased > 52 && biased < 0x7fe)
+        {
+            const auto topBits = (std::uint64_t) (biased + 1) << 52;
+            const auto lastBitBits = (std::uint64_t) (biased + 1 - 53) << 52;
+            std::memcpy (&top, &topBits, sizeof (top));
+            std::memcpy (&lastBit, &lastBitBits, sizeof (lastBit));
+        }
+        else
+        {
+            int exponent = 0;
+            std::frexp (position, &exponent);
+            top = std::ldexp (1.0, exponent);
+            lastBit = std::ldexp (1.0, exponent - 53);
+        }
+
         const auto next = position + ratio;
 
         if (! (next <= top - lastBit))
