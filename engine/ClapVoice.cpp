@@ -496,11 +496,22 @@ namespace QuillmereVortel
                 voices[v]->finishBlock(); // not after the recording ended: that freed the voice
     }
 
+    int ClapVoice::safeSamplesOf (const Span& span) const noexcept
+    {
+        // The samples of a span from the read position that certainly stay inside the recording:
+        // the whole span, plainly, while it is far from the end; counted with a division near it.
+        const auto length = span.end - span.start;
+        const auto room = (double) span.length - 2.0 - readPosition;
+
+        if (room >= (double) (length + 1) * pitchRatio)
+            return length;
+
+        return (int) juce::jlimit (0.0, (double) length, std::floor (room / pitchRatio) - 1.0);
+    }
+
     bool ClapVoice::beginAhead (const Span& span, Ahead& ahead) noexcept
     {
-        // The same certainly-inside run as renderSettled's.
-        const auto safeSamples = (int) juce::jlimit (0.0, (double) (span.end - span.start),
-                                                     std::floor (((double) span.length - 2.0 - readPosition) / pitchRatio) - 1.0);
+        const auto safeSamples = safeSamplesOf (span);
 
         if (safeSamples <= 0)
             return false;
@@ -533,7 +544,7 @@ namespace QuillmereVortel
         ahead.holds = steps.getState() == AdsrEnvelope::State::sustain;
         const auto steady = safeSamples - k;
         auto step = 0.0;
-        ahead.stepped = exactPositionRun (position, pitchRatio, step) >= steady;
+        ahead.stepped = exactPositionSteps (position, pitchRatio, steady, step);
 
         if (ahead.stepped)
         {
@@ -677,8 +688,7 @@ namespace QuillmereVortel
 
         // A run of samples that certainly stays inside the recording needs no end checks; while
         // the envelope holds (a hit before its release) the amplitude is fixed as well.
-        const auto safeSamples = (int) juce::jlimit (0.0, (double) (span.end - span.start),
-                                                     std::floor (((double) span.length - 2.0 - readPosition) / pitchRatio) - 1.0);
+        const auto safeSamples = safeSamplesOf (span);
         const auto runEnd = span.start + safeSamples;
         auto n = span.start;
 

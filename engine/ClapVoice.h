@@ -97,6 +97,7 @@ namespace QuillmereVortel
         static void stepChains (Chain** chains, int numChains) noexcept;
 
         bool spanOf (float* left, float* right, int start, int end, Span&) const noexcept;
+        int safeSamplesOf (const Span&) const noexcept;
         bool beginAhead (const Span&, Ahead&) noexcept;
         bool finishAhead (const Ahead&) noexcept;
         void addAhead (const Span&, const Ahead&) const noexcept;
