@@ -158,13 +158,25 @@ namespace QuillmereVortel
         }
 
 #if TAMBORELL_WIDE_READS
-        // Eight samples read at eight positions, each as interpolated() reads it.
-        TAMBORELL_WIDE inline __m256 interpolated8 (const float* source, __m256d p0, __m256d p1) noexcept
+        // Eight samples read at eight positions, each as interpolated() reads it. Where the eight
+        // lie within eight samples of the first (a step of at most one), their neighbours come from
+        // two loads of nine samples in a row, rearranged, rather than from eight loads of pairs;
+        // nearLast is the last first index from which those loads stay inside the recording.
+        TAMBORELL_WIDE inline __m256 interpolated8 (const float* source, __m256d p0, __m256d p1, int nearLast) noexcept
         {
             const auto i0 = _mm256_cvttpd_epi32 (p0);
             const auto i1 = _mm256_cvttpd_epi32 (p1);
             const auto f = _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_sub_pd (p1, _mm256_cvtepi32_pd (i1))),
                                             _mm256_cvtpd_ps (_mm256_sub_pd (p0, _mm256_cvtepi32_pd (i0))));
+            const auto first = _mm_cvtsi128_si32 (i0);
+
+            if (first <= nearLast && _mm_extract_epi32 (i1, 3) - first <= 7)
+            {
+                const auto offsets = _mm256_sub_epi32 (_mm256_set_m128i (i1, i0), _mm256_set1_epi32 (first));
+                const auto before = _mm256_permutevar8x32_ps (_mm256_loadu_ps (source + first), offsets);
+                const auto after = _mm256_permutevar8x32_ps (_mm256_loadu_ps (source + first + 1), offsets);
+                return _mm256_add_ps (_mm256_mul_ps (before, _mm256_sub_ps (_mm256_set1_ps (1.0f), f)), _mm256_mul_ps (after, f));
+            }
 
             const auto pairAt = [source] (long long i) { return _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (source + (int) i)); };
             const auto twoPairs = [&pairAt] (long long twoIndices) { return _mm_unpacklo_epi64 (pairAt (twoIndices), pairAt (twoIndices >> 32)); };
@@ -178,9 +190,9 @@ namespace QuillmereVortel
         }
 
         template <typename Positions>
-        TAMBORELL_WIDE void addMovingWide (float* left, float* right, const float* source, const float* envelopes,
-                                           const Positions& positions, int length, float gain, float l,
-                                           float leftGain, float rightGain) noexcept
+        TAMBORELL_WIDE void addMovingWide (float* left, float* right, const float* source, int nearLast,
+                                           const float* envelopes, const Positions& positions, int length,
+                                           float gain, float l, float leftGain, float rightGain) noexcept
         {
             const auto gains = _mm256_set1_ps (gain), level = _mm256_set1_ps (l);
             const auto lefts = _mm256_set1_ps (leftGain), rights = _mm256_set1_ps (rightGain);
@@ -190,7 +202,7 @@ namespace QuillmereVortel
             {
                 __m256d p0, p1;
                 positions.eight (k, p0, p1);
-                const auto s = interpolated8 (source, p0, p1);
+                const auto s = interpolated8 (source, p0, p1, nearLast);
                 const auto amplitude = _mm256_mul_ps (_mm256_mul_ps (_mm256_loadu_ps (envelopes + k), gains), level);
                 _mm256_storeu_ps (left + k, _mm256_add_ps (_mm256_loadu_ps (left + k), _mm256_mul_ps (_mm256_mul_ps (lefts, amplitude), s)));
                 _mm256_storeu_ps (right + k, _mm256_add_ps (_mm256_loadu_ps (right + k), _mm256_mul_ps (_mm256_mul_ps (amplitude, rights), s)));
@@ -206,8 +218,8 @@ namespace QuillmereVortel
         }
 
         template <typename Positions>
-        TAMBORELL_WIDE void addHeldWide (float* left, float* right, const float* source, const Positions& positions,
-                                         int length, float leftAmount, float rightAmount) noexcept
+        TAMBORELL_WIDE void addHeldWide (float* left, float* right, const float* source, int nearLast,
+                                         const Positions& positions, int length, float leftAmount, float rightAmount) noexcept
         {
             const auto lefts = _mm256_set1_ps (leftAmount), rights = _mm256_set1_ps (rightAmount);
             int k = 0;
@@ -216,7 +228,7 @@ namespace QuillmereVortel
             {
                 __m256d p0, p1;
                 positions.eight (k, p0, p1);
-                const auto s = interpolated8 (source, p0, p1);
+                const auto s = interpolated8 (source, p0, p1, nearLast);
                 _mm256_storeu_ps (left + k, _mm256_add_ps (_mm256_loadu_ps (left + k), _mm256_mul_ps (lefts, s)));
                 _mm256_storeu_ps (right + k, _mm256_add_ps (_mm256_loadu_ps (right + k), _mm256_mul_ps (rights, s)));
             }
@@ -409,7 +421,7 @@ namespace QuillmereVortel
 
         span = { left, right,
                  sound->data.getNumChannels() > 0 ? sound->data.getReadPointer (0) : nullptr,
-                 sound->length, start, end };
+                 sound->length, sound->data.getNumSamples(), start, end };
         return true;
     }
 
@@ -596,6 +608,7 @@ namespace QuillmereVortel
         const auto* envelopes = envelopeAhead.data();
         auto* left = span.left + span.start;
         auto* right = span.right != nullptr ? span.right + span.start : nullptr;
+        const auto nearLast = span.readable - 9; // where nine samples in a row can still be read
 
         // The attack and decay samples, then the rest, whose positions are mostly one exact step apart.
         const auto add = [&] (const auto& positions, int offset, int length, bool holds)
@@ -612,7 +625,7 @@ namespace QuillmereVortel
                 const auto amplitude = ahead.chain.output * gain * l;
 #if TAMBORELL_WIDE_READS
                 if (wideReads)
-                    addHeldWide (left + offset, right + offset, source, positions, length, leftGain * amplitude, amplitude * rightGain);
+                    addHeldWide (left + offset, right + offset, source, nearLast, positions, length, leftGain * amplitude, amplitude * rightGain);
                 else
 #endif
                     addHeld (left + offset, right + offset, source, positions, length, leftGain * amplitude, amplitude * rightGain);
@@ -621,7 +634,7 @@ namespace QuillmereVortel
             {
 #if TAMBORELL_WIDE_READS
                 if (wideReads)
-                    addMovingWide (left + offset, right + offset, source, envelopes + offset, positions, length, gain, l, leftGain, rightGain);
+                    addMovingWide (left + offset, right + offset, source, nearLast, envelopes + offset, positions, length, gain, l, leftGain, rightGain);
                 else
 #endif
                     addMoving (left + offset, right + offset, source, envelopes + offset, positions, length, gain, l, leftGain, rightGain);

@@ -61,7 +61,9 @@ namespace QuillmereVortel
             float* left;
             float* right;        // null on a mono buffer
             const float* source; // channel 0 of the recording, or null
-            int length, start, end;
+            int length;          // the recording's samples
+            int readable;        // those and the silence after them, which reads may reach
+            int start, end;
         };
 
         // Each renders a span and returns false when the recording ended and freed the voice.
