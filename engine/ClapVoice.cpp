@@ -571,7 +571,10 @@ namespace QuillmereVortel
 
         if (ahead.holds)
         {
-            std::fill (envelopeAhead.begin() + k, envelopeAhead.begin() + safeSamples, ahead.chain.output);
+            // Only a mono buffer's reader takes the held values one by one; the stereo one takes
+            // one amount, and finishAhead the last value.
+            const auto from = span.right == nullptr ? k : juce::jmax (k, safeSamples - 1);
+            std::fill (envelopeAhead.begin() + from, envelopeAhead.begin() + safeSamples, ahead.chain.output);
             ahead.chain.done = safeSamples;
         }
 
