@@ -353,6 +353,9 @@ namespace QuillmereVortel
     {
         auto* sound = static_cast<ClapSound*> (s);
         playingSound = sound;
+        playingSource = sound->data.getNumChannels() > 0 ? sound->data.getReadPointer (0) : nullptr;
+        playingLength = sound->length;
+        playingReadable = sound->data.getNumSamples();
         rootNote = sound->getNote();
         sourceRate = sound->sourceSampleRate;
         note = midiNoteNumber;
@@ -411,17 +414,13 @@ namespace QuillmereVortel
         renderTogether (&self, 1, output, startSample, numSamples);
     }
 
-    // The one place that reads the recording: false while the voice has no sound.
+    // Where a span reads the recording: false while the voice has no sound.
     bool ClapVoice::spanOf (float* left, float* right, int start, int end, Span& span) const noexcept
     {
-        const auto* sound = playingSound;
-
-        if (sound == nullptr)
+        if (playingSound == nullptr)
             return false;
 
-        span = { left, right,
-                 sound->data.getNumChannels() > 0 ? sound->data.getReadPointer (0) : nullptr,
-                 sound->length, sound->data.getNumSamples(), start, end };
+        span = { left, right, playingSource, playingLength, playingReadable, start, end };
         return true;
     }
 

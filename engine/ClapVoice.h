@@ -107,9 +107,11 @@ namespace QuillmereVortel
         void finishBlock() noexcept;
         bool finishRecording() noexcept;
 
-        // The sound being played, while the voice holds it through JUCE's reference: read on every
-        // span without counting a reference up and down.
+        // The sound being played, while the voice holds it through JUCE's reference, and what a span
+        // reads of it, kept in the voice so that no span counts a reference or visits the sound.
         const ClapSound* playingSound = nullptr;
+        const float* playingSource = nullptr;
+        int playingLength = 0, playingReadable = 0;
 
         juce::Random random;
         AdsrEnvelope envelope;
