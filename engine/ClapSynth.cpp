@@ -132,7 +132,8 @@ namespace QuillmereVortel
         {
             for (auto* voice : synths[i]->voices)
             {
-                if (! voice->isVoiceActive())
+                // What isVoiceActive() asks, without a virtual call for each voice on every span.
+                if (voice->getCurrentlyPlayingNote() < 0)
                     continue;
 
                 if (numActive == (int) active.size())
@@ -145,7 +146,8 @@ namespace QuillmereVortel
             }
         }
 
-        ClapVoice::renderTogether (active.data(), numActive, output, startSample, numSamples);
+        if (numActive > 0)
+            ClapVoice::renderTogether (active.data(), numActive, output, startSample, numSamples);
     }
 
     void ClapSynth::renderVoices (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int startSample, int numSamples) noexcept

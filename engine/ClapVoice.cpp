@@ -158,13 +158,25 @@ namespace QuillmereVortel
         }
 
 #if TAMBORELL_WIDE_READS
-        // Eight samples read at eight positions, each as interpolated() reads it.
-        TAMBORELL_WIDE inline __m256 interpolated8 (const float* source, __m256d p0, __m256d p1) noexcept
+        // Eight samples read at eight positions, each as interpolated() reads it. Where the eight
+        // lie within eight samples of the first (a step of at most one), their neighbours come from
+        // two loads of nine samples in a row, rearranged, rather than from eight loads of pairs;
+        // nearLast is the last first index from which those loads stay inside the recording.
+        TAMBORELL_WIDE inline __m256 interpolated8 (const float* source, __m256d p0, __m256d p1, int nearLast) noexcept
         {
             const auto i0 = _mm256_cvttpd_epi32 (p0);
             const auto i1 = _mm256_cvttpd_epi32 (p1);
             const auto f = _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_sub_pd (p1, _mm256_cvtepi32_pd (i1))),
                                             _mm256_cvtpd_ps (_mm256_sub_pd (p0, _mm256_cvtepi32_pd (i0))));
+            const auto first = _mm_cvtsi128_si32 (i0);
+
+            if (first <= nearLast && _mm_extract_epi32 (i1, 3) - first <= 7)
+            {
+                const auto offsets = _mm256_sub_epi32 (_mm256_set_m128i (i1, i0), _mm256_set1_epi32 (first));
+                const auto before = _mm256_permutevar8x32_ps (_mm256_loadu_ps (source + first), offsets);
+                const auto after = _mm256_permutevar8x32_ps (_mm256_loadu_ps (source + first + 1), offsets);
+                return _mm256_add_ps (_mm256_mul_ps (before, _mm256_sub_ps (_mm256_set1_ps (1.0f), f)), _mm256_mul_ps (after, f));
+            }
 
             const auto pairAt = [source] (long long i) { return _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (source + (int) i)); };
             const auto twoPairs = [&pairAt] (long long twoIndices) { return _mm_unpacklo_epi64 (pairAt (twoIndices), pairAt (twoIndices >> 32)); };
@@ -178,9 +190,9 @@ namespace QuillmereVortel
         }
 
         template <typename Positions>
-        TAMBORELL_WIDE void addMovingWide (float* left, float* right, const float* source, const float* envelopes,
-                                           const Positions& positions, int length, float gain, float l,
-                                           float leftGain, float rightGain) noexcept
+        TAMBORELL_WIDE void addMovingWide (float* left, float* right, const float* source, int nearLast,
+                                           const float* envelopes, const Positions& positions, int length,
+                                           float gain, float l, float leftGain, float rightGain) noexcept
         {
             const auto gains = _mm256_set1_ps (gain), level = _mm256_set1_ps (l);
             const auto lefts = _mm256_set1_ps (leftGain), rights = _mm256_set1_ps (rightGain);
@@ -190,7 +202,7 @@ namespace QuillmereVortel
             {
                 __m256d p0, p1;
                 positions.eight (k, p0, p1);
-                const auto s = interpolated8 (source, p0, p1);
+                const auto s = interpolated8 (source, p0, p1, nearLast);
                 const auto amplitude = _mm256_mul_ps (_mm256_mul_ps (_mm256_loadu_ps (envelopes + k), gains), level);
                 _mm256_storeu_ps (left + k, _mm256_add_ps (_mm256_loadu_ps (left + k), _mm256_mul_ps (_mm256_mul_ps (lefts, amplitude), s)));
                 _mm256_storeu_ps (right + k, _mm256_add_ps (_mm256_loadu_ps (right + k), _mm256_mul_ps (_mm256_mul_ps (amplitude, rights), s)));
@@ -206,8 +218,8 @@ namespace QuillmereVortel
         }
 
         template <typename Positions>
-        TAMBORELL_WIDE void addHeldWide (float* left, float* right, const float* source, const Positions& positions,
-                                         int length, float leftAmount, float rightAmount) noexcept
+        TAMBORELL_WIDE void addHeldWide (float* left, float* right, const float* source, int nearLast,
+                                         const Positions& positions, int length, float leftAmount, float rightAmount) noexcept
         {
             const auto lefts = _mm256_set1_ps (leftAmount), rights = _mm256_set1_ps (rightAmount);
             int k = 0;
@@ -216,7 +228,7 @@ namespace QuillmereVortel
             {
                 __m256d p0, p1;
                 positions.eight (k, p0, p1);
-                const auto s = interpolated8 (source, p0, p1);
+                const auto s = interpolated8 (source, p0, p1, nearLast);
                 _mm256_storeu_ps (left + k, _mm256_add_ps (_mm256_loadu_ps (left + k), _mm256_mul_ps (lefts, s)));
                 _mm256_storeu_ps (right + k, _mm256_add_ps (_mm256_loadu_ps (right + k), _mm256_mul_ps (rights, s)));
             }
@@ -340,6 +352,10 @@ namespace QuillmereVortel
     void ClapVoice::startNote (int midiNoteNumber, float newVelocity, juce::SynthesiserSound* s, int)
     {
         auto* sound = static_cast<ClapSound*> (s);
+        playingSound = sound;
+        playingSource = sound->data.getNumChannels() > 0 ? sound->data.getReadPointer (0) : nullptr;
+        playingLength = sound->length;
+        playingReadable = sound->data.getNumSamples();
         rootNote = sound->getNote();
         sourceRate = sound->sourceSampleRate;
         note = midiNoteNumber;
@@ -398,18 +414,13 @@ namespace QuillmereVortel
         renderTogether (&self, 1, output, startSample, numSamples);
     }
 
-    // The one place that reads the recording: false while the voice has no sound.
-    bool ClapVoice::spanOf (juce::AudioBuffer<float>& output, int start, int end, Span& span) const noexcept
+    // Where a span reads the recording: false while the voice has no sound.
+    bool ClapVoice::spanOf (float* left, float* right, int start, int end, Span& span) const noexcept
     {
-        auto* sound = static_cast<ClapSound*> (getCurrentlyPlayingSound().get());
-
-        if (sound == nullptr)
+        if (playingSound == nullptr)
             return false;
 
-        span = { output.getWritePointer (0),
-                 output.getNumChannels() == 2 ? output.getWritePointer (1) : nullptr,
-                 sound->data.getNumChannels() > 0 ? sound->data.getReadPointer (0) : nullptr,
-                 sound->length, start, end };
+        span = { left, right, playingSource, playingLength, playingReadable, start, end };
         return true;
     }
 
@@ -420,10 +431,17 @@ namespace QuillmereVortel
         numVoices = juce::jmin (numVoices, maxVoicesTogether);
         const auto end = startSample + numSamples;
 
+        if (numVoices <= 0 || numSamples <= 0)
+            return;
+
+        auto* const left = output.getWritePointer (0);
+        auto* const right = output.getNumChannels() == 2 ? output.getWritePointer (1) : nullptr;
+
         // Decided once per block, as for one voice: the ramps' targets, whether there is a sound to
         // play, and whether level and pan are settled.
         std::array<Span, maxVoicesTogether> spans;
-        std::array<bool, maxVoicesTogether> playing {}, sounding {}, settled {};
+        std::array<bool, maxVoicesTogether> playing, sounding, settled;
+        std::array<Ahead, maxVoicesTogether> ahead;
 
         for (size_t v = 0; v < (size_t) numVoices; ++v)
         {
@@ -432,24 +450,26 @@ namespace QuillmereVortel
             voice.pan.setTarget (voice.panTarget.load (std::memory_order_relaxed));
 
             playing[v] = true;
-            sounding[v] = voice.spanOf (output, startSample, end, spans[v]);
+            sounding[v] = voice.spanOf (left, right, startSample, end, spans[v]);
             settled[v] = sounding[v] && spans[v].source != nullptr && voice.level.isSettled() && voice.pan.isSettled();
         }
 
         for (auto chunkStart = startSample; chunkStart < end; chunkStart += chunkLength)
         {
             const auto chunkEnd = juce::jmin (end, chunkStart + chunkLength);
-            std::array<Ahead, maxVoicesTogether> ahead;
             std::array<Chain*, maxVoicesTogether> chains;
             std::array<bool, maxVoicesTogether> planned {};
             int numChains = 0;
 
             for (size_t v = 0; v < (size_t) numVoices; ++v)
             {
+                if (! (playing[v] && sounding[v]))
+                    continue;
+
                 spans[v].start = chunkStart;
                 spans[v].end = chunkEnd;
 
-                if (playing[v] && settled[v] && voices[v]->beginAhead (spans[v], ahead[v]))
+                if (settled[v] && voices[v]->beginAhead (spans[v], ahead[v]))
                 {
                     planned[v] = true;
 
@@ -463,11 +483,11 @@ namespace QuillmereVortel
             // In the given order, so that every sample receives the voices' shares in that order.
             for (size_t v = 0; v < (size_t) numVoices; ++v)
             {
-                auto& voice = *voices[v];
-                auto span = spans[v];
-
                 if (! playing[v] || ! sounding[v])
                     continue;
+
+                auto& voice = *voices[v];
+                auto span = spans[v];
 
                 if (planned[v] && voice.finishAhead (ahead[v]))
                 {
@@ -487,11 +507,22 @@ namespace QuillmereVortel
                 voices[v]->finishBlock(); // not after the recording ended: that freed the voice
     }
 
+    int ClapVoice::safeSamplesOf (const Span& span) const noexcept
+    {
+        // The samples of a span from the read position that certainly stay inside the recording:
+        // the whole span, plainly, while it is far from the end; counted with a division near it.
+        const auto length = span.end - span.start;
+        const auto room = (double) span.length - 2.0 - readPosition;
+
+        if (room >= (double) (length + 1) * pitchRatio)
+            return length;
+
+        return (int) juce::jlimit (0.0, (double) length, std::floor (room / pitchRatio) - 1.0);
+    }
+
     bool ClapVoice::beginAhead (const Span& span, Ahead& ahead) noexcept
     {
-        // The same certainly-inside run as renderSettled's.
-        const auto safeSamples = (int) juce::jlimit (0.0, (double) (span.end - span.start),
-                                                     std::floor (((double) span.length - 2.0 - readPosition) / pitchRatio) - 1.0);
+        const auto safeSamples = safeSamplesOf (span);
 
         if (safeSamples <= 0)
             return false;
@@ -524,7 +555,7 @@ namespace QuillmereVortel
         ahead.holds = steps.getState() == AdsrEnvelope::State::sustain;
         const auto steady = safeSamples - k;
         auto step = 0.0;
-        ahead.stepped = exactPositionRun (position, pitchRatio, step) >= steady;
+        ahead.stepped = exactPositionSteps (position, pitchRatio, steady, step);
 
         if (ahead.stepped)
         {
@@ -539,7 +570,10 @@ namespace QuillmereVortel
 
         if (ahead.holds)
         {
-            std::fill (envelopeAhead.begin() + k, envelopeAhead.begin() + safeSamples, ahead.chain.output);
+            // Only a mono buffer's reader takes the held values one by one; the stereo one takes
+            // one amount, and finishAhead the last value.
+            const auto from = span.right == nullptr ? k : juce::jmax (k, safeSamples - 1);
+            std::fill (envelopeAhead.begin() + from, envelopeAhead.begin() + safeSamples, ahead.chain.output);
             ahead.chain.done = safeSamples;
         }
 
@@ -576,10 +610,14 @@ namespace QuillmereVortel
         const auto* envelopes = envelopeAhead.data();
         auto* left = span.left + span.start;
         auto* right = span.right != nullptr ? span.right + span.start : nullptr;
+        const auto nearLast = span.readable - 9; // where nine samples in a row can still be read
 
         // The attack and decay samples, then the rest, whose positions are mostly one exact step apart.
         const auto add = [&] (const auto& positions, int offset, int length, bool holds)
         {
+            if (length <= 0)
+                return;
+
             if (right == nullptr)
             {
                 addMono (left + offset, source, envelopes + offset, positions, length, gain, l, leftGain);
@@ -589,7 +627,7 @@ namespace QuillmereVortel
                 const auto amplitude = ahead.chain.output * gain * l;
 #if TAMBORELL_WIDE_READS
                 if (wideReads)
-                    addHeldWide (left + offset, right + offset, source, positions, length, leftGain * amplitude, amplitude * rightGain);
+                    addHeldWide (left + offset, right + offset, source, nearLast, positions, length, leftGain * amplitude, amplitude * rightGain);
                 else
 #endif
                     addHeld (left + offset, right + offset, source, positions, length, leftGain * amplitude, amplitude * rightGain);
@@ -598,7 +636,7 @@ namespace QuillmereVortel
             {
 #if TAMBORELL_WIDE_READS
                 if (wideReads)
-                    addMovingWide (left + offset, right + offset, source, envelopes + offset, positions, length, gain, l, leftGain, rightGain);
+                    addMovingWide (left + offset, right + offset, source, nearLast, envelopes + offset, positions, length, gain, l, leftGain, rightGain);
                 else
 #endif
                     addMoving (left + offset, right + offset, source, envelopes + offset, positions, length, gain, l, leftGain, rightGain);
@@ -665,8 +703,7 @@ namespace QuillmereVortel
 
         // A run of samples that certainly stays inside the recording needs no end checks; while
         // the envelope holds (a hit before its release) the amplitude is fixed as well.
-        const auto safeSamples = (int) juce::jlimit (0.0, (double) (span.end - span.start),
-                                                     std::floor (((double) span.length - 2.0 - readPosition) / pitchRatio) - 1.0);
+        const auto safeSamples = safeSamplesOf (span);
         const auto runEnd = span.start + safeSamples;
         auto n = span.start;
 
@@ -721,6 +758,7 @@ namespace QuillmereVortel
         lastEnvelope = 0.0f;
         released = false;
         clearCurrentNote();
+        playingSound = nullptr;
     }
 
     bool ClapVoice::finishRecording() noexcept
@@ -733,12 +771,15 @@ namespace QuillmereVortel
 
     void ClapVoice::finishBlock() noexcept
     {
-        if (pendingPitchUpdate.exchange (-1, std::memory_order_acquire) == 0)
+        // Read first: an exchange on every span would be a locked instruction for nothing.
+        if (pendingPitchUpdate.load (std::memory_order_relaxed) == 0
+             && pendingPitchUpdate.exchange (-1, std::memory_order_acquire) == 0)
             updatePitchRatio();
 
         if (released && lastEnvelope < 0.000001f)
         {
             clearCurrentNote();
+            playingSound = nullptr;
             released = false;
         }
     }

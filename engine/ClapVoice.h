@@ -10,6 +10,8 @@
 
 namespace QuillmereVortel
 {
+    class ClapSound;
+
     class ClapVoice : public juce::SynthesiserVoice
     {
     public:
@@ -52,13 +54,16 @@ namespace QuillmereVortel
 
     private:
         void updatePitchRatio() noexcept;
-        // Where a block's samples go and where they come from.
+        // Where a block's samples go and where they come from. This and the stretch below are
+        // left unset until filled, so that the set-up of a short span costs nothing.
         struct Span
         {
-            float* left = nullptr;
-            float* right = nullptr;        // null on a mono buffer
-            const float* source = nullptr; // channel 0 of the recording, or null
-            int length = 0, start = 0, end = 0;
+            float* left;
+            float* right;        // null on a mono buffer
+            const float* source; // channel 0 of the recording, or null
+            int length;          // the recording's samples
+            int readable;        // those and the silence after them, which reads may reach
+            int start, end;
         };
 
         // Each renders a span and returns false when the recording ended and freed the voice.
@@ -74,32 +79,39 @@ namespace QuillmereVortel
         // the samples done and in all.
         struct Chain
         {
-            float output = 0.0f, base = 0.0f, coefficient = 1.0f;
-            float* envelopes = nullptr;
-            int done = 0, length = 0;
+            float output, base, coefficient;
+            float* envelopes;
+            int done, length;
         };
 
         struct Ahead
         {
             Chain chain;
-            int unsteadySteps = 0; // the attack and decay samples before the steady step
-            bool holds = false;    // sustained: every value the same, no chain to step
-            bool stepped = false;  // the steady part's positions are firstPosition + k * step
-            double firstPosition = 0.0, step = 0.0;
-            double position = 0.0; // the read position after the stretch
+            int unsteadySteps;  // the attack and decay samples before the steady step
+            bool holds;         // sustained: every value the same, no chain to step
+            bool stepped;       // the steady part's positions are firstPosition + k * step
+            double firstPosition, step;
+            double position;    // the read position after the stretch
         };
 
         template <size_t K>
         static void stepTogether (Chain* const* chains, int steps) noexcept;
         static void stepChains (Chain** chains, int numChains) noexcept;
 
-        bool spanOf (juce::AudioBuffer<float>& output, int start, int end, Span&) const noexcept;
+        bool spanOf (float* left, float* right, int start, int end, Span&) const noexcept;
+        int safeSamplesOf (const Span&) const noexcept;
         bool beginAhead (const Span&, Ahead&) noexcept;
         bool finishAhead (const Ahead&) noexcept;
         void addAhead (const Span&, const Ahead&) const noexcept;
 
         void finishBlock() noexcept;
         bool finishRecording() noexcept;
+
+        // The sound being played, while the voice holds it through JUCE's reference, and what a span
+        // reads of it, kept in the voice so that no span counts a reference or visits the sound.
+        const ClapSound* playingSound = nullptr;
+        const float* playingSource = nullptr;
+        int playingLength = 0, playingReadable = 0;
 
         juce::Random random;
         AdsrEnvelope envelope;

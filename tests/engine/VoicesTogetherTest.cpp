@@ -35,6 +35,38 @@ TEST (ReadPositions, SteppedAheadAreExactlyTheSumsAddedOneByOne)
     }
 }
 
+TEST (ReadPositions, FixedStepsClaimedOnlyWhereEverySumIsExact)
+{
+    // Each start and ratio over a stretch of 256 steps: where the fixed step is claimed, every
+    // position from it must be the sum added one by one; the last column says whether to claim it.
+    struct Case { double start, ratio; bool claimed; };
+    const Case cases[] = {
+        { 1100.25, std::pow (2.0, 0.019 / 12.0), true },
+        { 0.75, 44100.0 / 96000.0, false },                   // leaves [0.5, 1) at once
+        { 1023.75, 1.0002, false },                           // crosses 1024 within the stretch
+        { 1024.0 - 257.0 * 1.0002, 1.0002, true },            // ends just below it
+        { 70000.0 + std::ldexp (1.0, -36), 1.0 + 3.0 * std::ldexp (1.0, -37), false }, // half-way ratio
+        { 300000.123, 1.5, true },
+    };
+
+    const int count = 256;
+
+    for (const auto& c : cases)
+    {
+        auto step = 0.0;
+        const auto claimed = QuillmereVortel::exactPositionSteps (c.start, c.ratio, count, step);
+        EXPECT_EQ (claimed, c.claimed) << "from " << c.start << " by " << c.ratio;
+
+        if (! claimed)
+            continue;
+
+        auto expected = c.start;
+
+        for (int k = 0; k <= count; ++k, expected += c.ratio)
+            ASSERT_EQ (c.start + (double) k * step, expected) << "from " << c.start << ", step " << k;
+    }
+}
+
 namespace
 {
     // Blocks of uneven lengths (one sample, longer than the voices' chunk, the processor's largest)
