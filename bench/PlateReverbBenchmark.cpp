@@ -23,9 +23,9 @@ namespace
     }
 
     /** The plate as the processor sets it up, with its product defaults. */
-    void prepare (PlateReverb& plate)
+    void prepare (PlateReverb& plate, double rate = sampleRate)
     {
-        plate.setSampleRate (sampleRate);
+        plate.setSampleRate (rate);
         plate.reset();
 
         for (int i = 0; i < PlateReverb::numParameters; ++i)
@@ -183,7 +183,56 @@ static void plateSilentOverActive (benchmark::State& state)
     state.counters["rested_after_s"] = blocks * blockSize / sampleRate;
 }
 
+/** The plate in 32-sample blocks against one in 256-sample blocks, on the same stretch of noise
+    at 44.1 kHz as the processor sets it up, eight short blocks then one long in turn; "ratio" is
+    the short blocks' time per sample over the long ones': what the plate costs per block. */
+static void plateShortOverLongBlocks (benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int shortBlock = 32;
+
+    const auto source = makeNoise();
+    juce::AudioBuffer<float> shortWork (2, shortBlock), longWork (2, blockSize);
+    auto shortBlocks = std::make_unique<PlateReverb>();
+    auto longBlocks = std::make_unique<PlateReverb>();
+
+    for (auto* plate : { shortBlocks.get(), longBlocks.get() })
+        prepare (*plate, 44100.0);
+
+    Clock::duration shortTime {}, longTime {};
+
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+
+        for (int offset = 0; offset < blockSize; offset += shortBlock)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                shortWork.copyFrom (ch, 0, source, ch, offset, shortBlock);
+
+            shortBlocks->process (shortWork, shortWork, shortBlock);
+            benchmark::ClobberMemory();
+        }
+
+        const auto middle = Clock::now();
+        processBlock (*longBlocks, longWork, source);
+        benchmark::ClobberMemory();
+        const auto end = Clock::now();
+
+        shortTime += middle - start;
+        longTime += end - middle;
+    }
+
+    const auto samples = (double) state.iterations() * blockSize;
+    const auto nanoseconds = [] (Clock::duration d) { return (double) std::chrono::duration_cast<std::chrono::nanoseconds> (d).count(); };
+
+    state.counters["ns_per_sample_32"] = nanoseconds (shortTime) / samples;
+    state.counters["ns_per_sample_256"] = nanoseconds (longTime) / samples;
+    state.counters["ratio"] = nanoseconds (shortTime) / juce::jmax (1.0, nanoseconds (longTime));
+}
+
 BENCHMARK (plateReverb);
 BENCHMARK (juceReverb);
 BENCHMARK (plateOverJuceReverb);
 BENCHMARK (plateSilentOverActive);
+BENCHMARK (plateShortOverLongBlocks);

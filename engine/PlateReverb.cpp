@@ -1,4 +1,5 @@
 #include "PlateReverb.h"
+#include <optional>
 
 namespace
 {
@@ -263,16 +264,25 @@ void PlateReverb::updateLongestRun() noexcept
     for (const auto* line : { &ld1, &ld2, &rd1, &rd2 })
         fitRing (*line);
 
-    for (const auto& tap : tankTaps)
-        fitDelay (tap.line->tapDelay (tap.index));
+    shortestTankTap = plate::maximumLineLength;
 
-    for (const auto* line : { &earlyLeft, &earlyRight })
+    for (auto& tap : tankTaps)
+    {
+        tap.delay = tap.line->tapDelay (tap.index);
+        shortestTankTap = juce::jmin (shortestTankTap, tap.delay);
+        fitDelay (tap.delay);
+    }
+
+    for (auto [line, delays] : { std::pair (&earlyLeft, &earlyLeftDelays), std::pair (&earlyRight, &earlyRightDelays) })
     {
         fitRing (*line);
 
         // The early lines are read before each sample's write, one sample further back.
-        for (int i = 1; i <= numEarlyTaps; ++i)
-            fitDelay (line->tapDelay (i) + 1);
+        for (int i = 0; i < numEarlyTaps; ++i)
+        {
+            (*delays)[(size_t) i] = line->tapDelay (i + 1) + 1;
+            fitDelay ((*delays)[(size_t) i]);
+        }
     }
 
     // A tap on a line of a sample or two may read the very sample being written; runs of one
@@ -337,9 +347,16 @@ void PlateReverb::process (const juce::AudioBuffer<float>& input, juce::AudioBuf
     if (numSamples <= 0)
         return;
 
-    const juce::ScopedNoDenormals noDenormals;
+    // A host or the processor has usually switched denormals off already: writing the
+    // floating-point mode again would cost twice a block.
+    std::optional<juce::ScopedNoDenormals> noDenormals;
 
-    if (sizeChangePending.exchange (false, std::memory_order_acquire))
+    if (! juce::FloatVectorOperations::areDenormalsDisabled())
+        noDenormals.emplace();
+
+    // Only a pending change pays for the exchange, a locked instruction that waits for the
+    // stores before it.
+    if (sizeChangePending.load (std::memory_order_relaxed) && sizeChangePending.exchange (false, std::memory_order_acquire))
         restartTank();
 
     const auto load = [this] (int index) { return slots[(size_t) index].load (std::memory_order_relaxed); };
@@ -518,10 +535,7 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
     finiteOrSilence (inRight, s.dryRight.data(), count);
 
     // A run of one sample may have a tap on the sample it writes; any other reads the taps first.
-    const auto tapsBeforeWrites = std::all_of (tankTaps.begin(), tankTaps.end(), [count] (const TankTap& tap)
-    {
-        return TankDelay::readsBeforeWrites (tap.line->tapDelay (tap.index), count);
-    });
+    const auto tapsBeforeWrites = TankDelay::readsBeforeWrites (shortestTankTap, count);
 
     advanceGlides (start, count, block);
     runFilters (count, tapsBeforeWrites);
@@ -590,7 +604,7 @@ void PlateReverb::advanceGlides (int start, int count, const BlockSettings& bloc
 void PlateReverb::runFilters (int count, bool tapsBeforeWrites) noexcept
 {
     auto& s = scratch;
-    const auto earlyLeftTaps = earlyTaps (earlyLeft), earlyRightTaps = earlyTaps (earlyRight);
+    const auto earlyLeftTaps = earlyTaps (earlyLeft, earlyLeftDelays), earlyRightTaps = earlyTaps (earlyRight, earlyRightDelays);
     const auto tank = tankTapsBefore();
     auto *earlyLeftSum = s.earlyLeft.data(), *earlyRightSum = s.earlyRight.data();
     auto *tankLeft = s.tankLeft.data(), *tankRight = s.tankRight.data();
@@ -624,12 +638,12 @@ void PlateReverb::runFilters (int count, bool tapsBeforeWrites) noexcept
 
 /** Where an early line's oldest sample and its six taps are read for the next run: before each
     sample's write, so one sample further back (the first tap is never heard). */
-std::array<const float*, 7> PlateReverb::earlyTaps (const plate::MultiTapDelay& line) const noexcept
+std::array<const float*, 7> PlateReverb::earlyTaps (const plate::MultiTapDelay& line, const EarlyDelays& delays) const noexcept
 {
     std::array<const float*, 7> taps { line.frontRun() };
 
-    for (int i = 0; i < numEarlyTaps; ++i)
-        taps[(size_t) i + 1] = line.delayed (line.tapDelay (i + 1) + 1);
+    for (size_t i = 0; i < delays.size(); ++i)
+        taps[i + 1] = line.delayed (delays[i]);
 
     return taps;
 }
@@ -706,7 +720,7 @@ std::array<const float*, PlateReverb::numTankTaps> PlateReverb::tankTapsBefore()
     std::array<const float*, numTankTaps> at;
 
     for (size_t i = 0; i < tankTaps.size(); ++i)
-        at[i] = tankTaps[i].line->delayed (tankTaps[i].line->tapDelay (tankTaps[i].index));
+        at[i] = tankTaps[i].line->delayed (tankTaps[i].delay);
 
     return at;
 }
@@ -719,7 +733,7 @@ void PlateReverb::sumTankTaps (int count) noexcept
     for (size_t i = 0; i < tankTaps.size(); ++i)
     {
         const auto& tap = tankTaps[i];
-        at[i] = tap.line->delayedJustWritten (tap.line->tapDelay (tap.index), count);
+        at[i] = tap.line->delayedJustWritten (tap.delay, count);
     }
 
     sumTankSide ({ at[0], at[1], at[2], at[3], at[4], at[5], at[6] }, scratch.tankLeft.data(), 0, count);

@@ -123,11 +123,13 @@ private:
         int lastSample;
     };
 
-    /** One output tap of the tank: a line and which of its taps. */
+    /** One output tap of the tank: a line, which of its taps, and how far back that reads
+        (worked out when the tank is re-lengthed, not every run). */
     struct TankTap
     {
         const TankDelay* line;
         int index;
+        int delay = 0;
     };
 
     static constexpr int numTankTaps = 14;
@@ -173,7 +175,8 @@ private:
                      int start, int count, const BlockSettings& block) noexcept;
     void advanceGlides (int start, int count, const BlockSettings& block) noexcept;
     void runFilters (int count, bool tapsBeforeWrites) noexcept;
-    std::array<const float*, 7> earlyTaps (const plate::MultiTapDelay& line) const noexcept;
+    using EarlyDelays = std::array<int, (size_t) numEarlyTaps>;
+    std::array<const float*, 7> earlyTaps (const plate::MultiTapDelay& line, const EarlyDelays& delays) const noexcept;
     void runEarlyReflections (plate::MultiTapDelay& line, float fromLeft, float fromRight,
                               float directLeft, float directRight, float* output, int count) noexcept;
     void runDiffusers (int count, const BlockSettings& block) noexcept;
@@ -194,7 +197,12 @@ private:
     plate::MultiTapDelay earlyLeft, earlyRight;
 
     // The output taps in the order they are summed: the left output's seven, then the right's.
-    const std::array<TankTap, (size_t) numTankTaps> tankTaps;
+    std::array<TankTap, (size_t) numTankTaps> tankTaps;
+
+    // How far back the early lines' taps read before each sample's write, and the shortest
+    // reach of the tank's taps: what a run may read before it writes.
+    EarlyDelays earlyLeftDelays {}, earlyRightDelays {};
+    int shortestTankTap = 0;
 
     float sampleRate = 44100.0f;
     int controlInterval = 44;

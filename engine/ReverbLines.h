@@ -204,10 +204,12 @@ namespace plate
                 std::copy (data + from, data + end, data + ringLength() + from);
         }
 
-        /** The stretch from ring index start, which may lie up to one ring below 0. */
+        /** The stretch from ring index start, which may lie up to one ring below 0. Worked
+            out without a branch: where it wraps moves with every run. */
         const float* at (int start) const noexcept
         {
-            return data + (start < 0 ? start + ringLength() : start);
+            const auto wrap = start < 0 ? ringLength() : 0;
+            return data + (start + wrap);
         }
 
         void advance() noexcept
