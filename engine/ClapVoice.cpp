@@ -97,6 +97,20 @@ namespace QuillmereVortel
         }
 #endif
 
+        // The samples of a moving stretch from k on, one at a time: what the vector loops leave.
+        template <typename Positions>
+        inline void addMovingFrom (int k, float* left, float* right, const float* source, const float* envelopes,
+                                   const Positions& positions, int length, float gain, float l, float leftGain, float rightGain) noexcept
+        {
+            for (; k < length; ++k)
+            {
+                const auto s = interpolated (source, positions.at (k));
+                const auto amplitude = envelopes[k] * gain * l;
+                left[k] += leftGain * amplitude * s;
+                right[k] += amplitude * rightGain * s;
+            }
+        }
+
         // A stretch's shares in both channels while the envelope moves, with the products formed
         // in renderSettled's order.
         template <typename Positions>
@@ -120,13 +134,7 @@ namespace QuillmereVortel
             }
 #endif
 
-            for (; k < length; ++k)
-            {
-                const auto s = interpolated (source, positions.at (k));
-                const auto amplitude = envelopes[k] * gain * l;
-                left[k] += leftGain * amplitude * s;
-                right[k] += amplitude * rightGain * s;
-            }
+            addMovingFrom (k, left, right, source, envelopes, positions, length, gain, l, leftGain, rightGain);
         }
 
         // The same while the envelope holds: one amount per channel for the whole stretch.
@@ -208,13 +216,7 @@ namespace QuillmereVortel
                 _mm256_storeu_ps (right + k, _mm256_add_ps (_mm256_loadu_ps (right + k), _mm256_mul_ps (_mm256_mul_ps (amplitude, rights), s)));
             }
 
-            for (; k < length; ++k)
-            {
-                const auto s = interpolated (source, positions.at (k));
-                const auto amplitude = envelopes[k] * gain * l;
-                left[k] += leftGain * amplitude * s;
-                right[k] += amplitude * rightGain * s;
-            }
+            addMovingFrom (k, left, right, source, envelopes, positions, length, gain, l, leftGain, rightGain);
         }
 
         template <typename Positions>

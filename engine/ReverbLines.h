@@ -443,25 +443,7 @@ namespace plate
         void process (const std::array<const float*, (size_t) lanes>& input,
                       const std::array<float*, (size_t) lanes>& output, int count) noexcept
         {
-            // Everything the recursion touches is a local, so that it stays in registers.
-            const auto coefficients = *this;
-            auto l = low, b = band;
-
-            for (int j = 0; j < count; ++j)
-            {
-                Vector in {};
-
-                for (int lane = 0; lane < lanes; ++lane)
-                    in[lane] = input[(size_t) lane][j];
-
-                const auto out = coefficients.step (in, l, b);
-
-                for (int lane = 0; lane < lanes; ++lane)
-                    output[(size_t) lane][j] = out[lane];
-            }
-
-            low = l;
-            band = b;
+            process<16> (input, output, count, [] (int, int) {});
         }
 
         /** Whether every lane's state lies below level in size (and none is NaN). */
@@ -481,6 +463,7 @@ namespace plate
         void process (const std::array<const float*, (size_t) lanes>& input,
                       const std::array<float*, (size_t) lanes>& output, int count, Between&& between) noexcept
         {
+            // Everything the recursion touches is a local, so that it stays in registers.
             const auto coefficients = *this;
             auto l = low, b = band;
 
