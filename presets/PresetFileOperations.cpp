@@ -114,20 +114,10 @@ namespace vortel
         if (pathsEqual (destination.getFullPathName(), source.getFullPathName()))
             return juce::Result::ok();
 
-        if (isProtected (destination))
-            return juce::Result::fail ("Factory presets cannot be moved");
-
-        if (destination.exists() || destination.isSymbolicLink())
-            return juce::Result::fail ("A preset with this name already exists");
-
         const auto oldKey = library.getFavoriteKey (source);
 
-        switch (tamborell::platform::renameWithoutReplacing (source, destination))
-        {
-            case RenameOutcome::renamed:      break;
-            case RenameOutcome::targetExists: return juce::Result::fail ("A preset with this name already exists");
-            case RenameOutcome::failed:       return juce::Result::fail ("Could not move preset");
-        }
+        if (const auto renamed = renameIntoPlace (source, destination, "Factory presets cannot be moved", "Could not move preset"); renamed.failed())
+            return renamed;
 
         itemMoved (source, destination);
         library.moveFavorite (oldKey, library.getFavoriteKey (destination));
@@ -162,20 +152,10 @@ namespace vortel
         if (destination == juce::File())
             return juce::Result::fail ("Preset name is not valid");
 
-        if (isProtected (destination))
-            return juce::Result::fail ("Factory presets cannot be renamed");
-
-        if (destination.exists() || destination.isSymbolicLink())
-            return juce::Result::fail ("A preset with this name already exists");
-
         const auto oldKey = library.getFavoriteKey (source);
 
-        switch (tamborell::platform::renameWithoutReplacing (source, destination))
-        {
-            case RenameOutcome::renamed:      break;
-            case RenameOutcome::targetExists: return juce::Result::fail ("A preset with this name already exists");
-            case RenameOutcome::failed:       return juce::Result::fail ("Could not rename preset");
-        }
+        if (const auto renamed = renameIntoPlace (source, destination, "Factory presets cannot be renamed", "Could not rename preset"); renamed.failed())
+            return renamed;
 
         library.presetRenamed (source, destination);
         library.moveFavorite (oldKey, library.getFavoriteKey (destination));
@@ -278,6 +258,25 @@ namespace vortel
 
         const auto index = library.findLocationIndex (presetFile);
         return index < 0 || library.getLocations().getReference (index).editable;
+    }
+
+    juce::Result PresetFileOperations::renameIntoPlace (const juce::File& source, const juce::File& destination,
+                                                        const char* protectedText, const char* failedText) const
+    {
+        if (isProtected (destination))
+            return juce::Result::fail (protectedText);
+
+        if (destination.exists() || destination.isSymbolicLink())
+            return juce::Result::fail ("A preset with this name already exists");
+
+        switch (tamborell::platform::renameWithoutReplacing (source, destination))
+        {
+            case RenameOutcome::renamed:      return juce::Result::ok();
+            case RenameOutcome::targetExists: return juce::Result::fail ("A preset with this name already exists");
+            case RenameOutcome::failed:       break;
+        }
+
+        return juce::Result::fail (failedText);
     }
 
     void PresetFileOperations::itemMoved (const juce::File& from, const juce::File& to)

@@ -56,6 +56,10 @@ namespace vortel
         bool isProtected (const juce::File& presetFile) const;
         bool isEditable (const juce::File& presetFile) const;
         bool isResolvedTarget (const FolderTarget& target) const;
+        // Renames a preset file onto a name no file holds, never replacing one; the texts are the
+        // caller's for a protected target and for a failed rename.
+        juce::Result renameIntoPlace (const juce::File& source, const juce::File& destination,
+                                      const char* protectedText, const char* failedText) const;
         void itemMoved (const juce::File& from, const juce::File& to);
 
         PresetLibrary& library;
