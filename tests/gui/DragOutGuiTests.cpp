@@ -100,9 +100,7 @@ namespace
     {
         plugin = loadPrepared (GetParam(), 44100.0, 512);
         ASSERT_TRUE (plugin != nullptr);
-        ASSERT_TRUE (plugin->openEditor (40, 30));
-        waitForEditorToSettle (*plugin, 500);
-        driver.follow (*plugin);
+        ASSERT_TRUE (openFollowed (*plugin, driver));
 
         const auto stateBytes = plugin->getState();
         const auto before = juce::AudioProcessor::getXmlFromBinary (stateBytes.data(), (int) stateBytes.size());

@@ -48,15 +48,7 @@ namespace
         {
             plugin = loadPrepared (GetParam(), 44100.0, 512);
 
-            if (plugin == nullptr)
-                return false;
-
-            if (! plugin->openEditor (40, 30))
-                return false;
-
-            waitForEditorToSettle (*plugin, 500);
-            driver.follow (*plugin);
-            return true;
+            return plugin != nullptr && openFollowed (*plugin, driver);
         }
 
         const juce::File opened { juce::File ("~/opened-pages.txt") };

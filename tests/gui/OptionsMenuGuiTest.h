@@ -71,14 +71,9 @@ namespace
         {
             plugin = loadPrepared (GetParam(), sampleRate, blockSize);
 
-            if (plugin == nullptr)
+            if (plugin == nullptr || ! openFollowed (*plugin, driver))
                 return false;
 
-            if (! plugin->openEditor (40, 30))
-                return false;
-
-            waitForEditorToSettle (*plugin, 500);
-            driver.follow (*plugin);
             editorArea = toScreen (driver.getMapping(), { 0.0f, 0.0f, 915.0f, 585.0f });
             return true;
         }

@@ -1,7 +1,9 @@
 // Loading the built plug-in of a format for a window test, as a host does before it opens the
-// editor.
+// editor, and opening that editor where the tests drive it.
 #pragma once
 
+#include "GuiDriver.h"
+#include "HostWindow.h"
 #include "HostedPlugin.h"
 #include "PluginPaths.h"
 
@@ -26,5 +28,17 @@ namespace tamborell::gui
 
         plugin->prepare (sampleRate, blockSize);
         return plugin;
+    }
+
+    /** Opens the plug-in's editor at the place every window test uses, waits for it to settle and
+        points the driver at it; false when it doesn't open. */
+    inline bool openFollowed (testhost::HostedPlugin& plugin, GuiDriver& driver)
+    {
+        if (! plugin.openEditor (40, 30))
+            return false;
+
+        testhost::waitForEditorToSettle (plugin, 500);
+        driver.follow (plugin);
+        return true;
     }
 }

@@ -89,14 +89,9 @@ namespace
         {
             plugin = loadPrepared (GetParam(), sampleRate, blockSize);
 
-            if (plugin == nullptr)
+            if (plugin == nullptr || ! openFollowed (*plugin, driver))
                 return false;
 
-            if (! plugin->openEditor (40, 30))
-                return false;
-
-            waitForEditorToSettle (*plugin, 500);
-            driver.follow (*plugin);
             editorArea = toScreen (driver.getMapping(), { 0.0f, 0.0f, (float) designWidth, (float) designHeight });
             return true;
         }

@@ -143,15 +143,7 @@ namespace
         {
             plugin = loadPrepared (GetParam(), sampleRate, blockSize);
 
-            if (plugin == nullptr)
-                return false;
-
-            if (! plugin->openEditor (40, 30))
-                return false;
-
-            waitForEditorToSettle (*plugin, 500);
-            driver.follow (*plugin);
-            return true;
+            return plugin != nullptr && openFollowed (*plugin, driver);
         }
 
         /** Mutes every instrument but one, as the host's automation would. */

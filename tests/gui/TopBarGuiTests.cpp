@@ -63,11 +63,9 @@ namespace
 
         bool open()
         {
-            if (! plugin->openEditor (40, 30))
+            if (! openFollowed (*plugin, driver))
                 return false;
 
-            waitForEditorToSettle (*plugin, 500);
-            driver.follow (*plugin);
             editorArea = toScreen (driver.getMapping(), { 0.0f, 0.0f, (float) designWidth, (float) designHeight });
             return true;
         }

@@ -9,6 +9,7 @@
 #include "HostWindow.h"
 #include "HostedPlugin.h"
 #include "PluginPaths.h"
+#include "PreparedPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -130,12 +131,7 @@ namespace
         {
             plugin = load();
 
-            if (plugin == nullptr || ! plugin->openEditor (40, 30))
-                return false;
-
-            waitForEditorToSettle (*plugin, 500);
-            driver.follow (*plugin);
-            return true;
+            return plugin != nullptr && openFollowed (*plugin, driver);
         }
 
         std::string textOf (int index) { return plugin->getParameterText (index, plugin->getParameterValue (index)); }
