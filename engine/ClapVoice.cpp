@@ -325,8 +325,20 @@ namespace QuillmereVortel
         }
     }
 
+    /** Whether the wide readers may run. The processor itself is asked, as it is for the plate's
+        and Drive's builds: the flags the system lists can name features an emulated processor lacks. */
+    static bool readsWide() noexcept
+    {
+       #if TAMBORELL_WIDE_READS
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx2");
+       #else
+        return false;
+       #endif
+    }
+
     ClapVoice::ClapVoice()
-        : wideReads (TAMBORELL_WIDE_READS && juce::SystemStats::hasAVX2())
+        : wideReads (readsWide())
     {
         envelope.setTargetRatios (0.0001f, 0.0001f);
         envelope.setAttackRate (0.0f);
