@@ -32,47 +32,91 @@ namespace QuillmereVortel
         }
 
         // A stretch's read positions: kept in a list, or stepped from the first by one exact amount
-        // (see ReadPositions.h), computed where they are read.
+        // (see ReadPositions.h), computed where they are read. The vector readers walk them four
+        // or eight at a time from the start of the stretch.
         struct ListedPositions
         {
             const double* list;
 
             double at (int k) const noexcept { return list[k]; }
 #if defined (__SSE2__)
-            void four (int k, __m128d& p01, __m128d& p23) const noexcept
+            struct Four
             {
-                p01 = _mm_loadu_pd (list + k);
-                p23 = _mm_loadu_pd (list + k + 2);
-            }
+                const double* next;
+                void take (__m128d& p01, __m128d& p23) noexcept
+                {
+                    p01 = _mm_loadu_pd (next);
+                    p23 = _mm_loadu_pd (next + 2);
+                    next += 4;
+                }
+            };
+
+            Four four() const noexcept { return { list }; }
 #endif
 #if TAMBORELL_WIDE_READS
-            TAMBORELL_WIDE void eight (int k, __m256d& p0, __m256d& p1) const noexcept
+            struct Eight
             {
-                p0 = _mm256_loadu_pd (list + k);
-                p1 = _mm256_loadu_pd (list + k + 4);
-            }
+                const double* next;
+                TAMBORELL_WIDE void take (__m256d& p0, __m256d& p1) noexcept
+                {
+                    p0 = _mm256_loadu_pd (next);
+                    p1 = _mm256_loadu_pd (next + 4);
+                    next += 8;
+                }
+            };
+
+            TAMBORELL_WIDE Eight eight() const noexcept { return { list }; }
 #endif
         };
 
+        // Every position of a stepped stretch and every sum on the way lies in one power-of-two
+        // range as a multiple of its last bit, so adding four or eight steps to a group of
+        // positions is exact: the walk gives first + k * step without a multiply.
         struct SteppedPositions
         {
             double first, step;
 
             double at (int k) const noexcept { return first + (double) k * step; }
 #if defined (__SSE2__)
-            void four (int k, __m128d& p01, __m128d& p23) const noexcept
+            struct Four
             {
-                const auto firsts = _mm_set1_pd (first), steps = _mm_set1_pd (step), ks = _mm_set1_pd ((double) k);
-                p01 = _mm_add_pd (firsts, _mm_mul_pd (_mm_add_pd (ks, _mm_set_pd (1.0, 0.0)), steps));
-                p23 = _mm_add_pd (firsts, _mm_mul_pd (_mm_add_pd (ks, _mm_set_pd (3.0, 2.0)), steps));
+                __m128d p01, p23, stride;
+                void take (__m128d& a, __m128d& b) noexcept
+                {
+                    a = p01;
+                    b = p23;
+                    p01 = _mm_add_pd (p01, stride);
+                    p23 = _mm_add_pd (p23, stride);
+                }
+            };
+
+            Four four() const noexcept
+            {
+                const auto firsts = _mm_set1_pd (first), steps = _mm_set1_pd (step);
+                return { _mm_add_pd (firsts, _mm_mul_pd (_mm_set_pd (1.0, 0.0), steps)),
+                         _mm_add_pd (firsts, _mm_mul_pd (_mm_set_pd (3.0, 2.0), steps)),
+                         _mm_set1_pd (4.0 * step) };
             }
 #endif
 #if TAMBORELL_WIDE_READS
-            TAMBORELL_WIDE void eight (int k, __m256d& p0, __m256d& p1) const noexcept
+            struct Eight
             {
-                const auto firsts = _mm256_set1_pd (first), steps = _mm256_set1_pd (step), ks = _mm256_set1_pd ((double) k);
-                p0 = _mm256_add_pd (firsts, _mm256_mul_pd (_mm256_add_pd (ks, _mm256_set_pd (3.0, 2.0, 1.0, 0.0)), steps));
-                p1 = _mm256_add_pd (firsts, _mm256_mul_pd (_mm256_add_pd (ks, _mm256_set_pd (7.0, 6.0, 5.0, 4.0)), steps));
+                __m256d p0, p1, stride;
+                TAMBORELL_WIDE void take (__m256d& a, __m256d& b) noexcept
+                {
+                    a = p0;
+                    b = p1;
+                    p0 = _mm256_add_pd (p0, stride);
+                    p1 = _mm256_add_pd (p1, stride);
+                }
+            };
+
+            TAMBORELL_WIDE Eight eight() const noexcept
+            {
+                const auto firsts = _mm256_set1_pd (first), steps = _mm256_set1_pd (step);
+                return { _mm256_add_pd (firsts, _mm256_mul_pd (_mm256_set_pd (3.0, 2.0, 1.0, 0.0), steps)),
+                         _mm256_add_pd (firsts, _mm256_mul_pd (_mm256_set_pd (7.0, 6.0, 5.0, 4.0), steps)),
+                         _mm256_set1_pd (8.0 * step) };
             }
 #endif
         };
@@ -122,11 +166,12 @@ namespace QuillmereVortel
 #if defined (__SSE2__)
             const auto gains = _mm_set1_ps (gain), level = _mm_set1_ps (l);
             const auto lefts = _mm_set1_ps (leftGain), rights = _mm_set1_ps (rightGain);
+            auto walk = positions.four();
 
             for (; k + 4 <= length; k += 4)
             {
                 __m128d p01, p23;
-                positions.four (k, p01, p23);
+                walk.take (p01, p23);
                 const auto s = interpolated4 (source, p01, p23);
                 const auto amplitude = _mm_mul_ps (_mm_mul_ps (_mm_loadu_ps (envelopes + k), gains), level);
                 _mm_storeu_ps (left + k, _mm_add_ps (_mm_loadu_ps (left + k), _mm_mul_ps (_mm_mul_ps (lefts, amplitude), s)));
@@ -146,11 +191,12 @@ namespace QuillmereVortel
 
 #if defined (__SSE2__)
             const auto lefts = _mm_set1_ps (leftAmount), rights = _mm_set1_ps (rightAmount);
+            auto walk = positions.four();
 
             for (; k + 4 <= length; k += 4)
             {
                 __m128d p01, p23;
-                positions.four (k, p01, p23);
+                walk.take (p01, p23);
                 const auto s = interpolated4 (source, p01, p23);
                 _mm_storeu_ps (left + k, _mm_add_ps (_mm_loadu_ps (left + k), _mm_mul_ps (lefts, s)));
                 _mm_storeu_ps (right + k, _mm_add_ps (_mm_loadu_ps (right + k), _mm_mul_ps (rights, s)));
@@ -204,12 +250,13 @@ namespace QuillmereVortel
         {
             const auto gains = _mm256_set1_ps (gain), level = _mm256_set1_ps (l);
             const auto lefts = _mm256_set1_ps (leftGain), rights = _mm256_set1_ps (rightGain);
+            auto walk = positions.eight();
             int k = 0;
 
             for (; k + 8 <= length; k += 8)
             {
                 __m256d p0, p1;
-                positions.eight (k, p0, p1);
+                walk.take (p0, p1);
                 const auto s = interpolated8 (source, p0, p1, nearLast);
                 const auto amplitude = _mm256_mul_ps (_mm256_mul_ps (_mm256_loadu_ps (envelopes + k), gains), level);
                 _mm256_storeu_ps (left + k, _mm256_add_ps (_mm256_loadu_ps (left + k), _mm256_mul_ps (_mm256_mul_ps (lefts, amplitude), s)));
@@ -224,12 +271,13 @@ namespace QuillmereVortel
                                          const Positions& positions, int length, float leftAmount, float rightAmount) noexcept
         {
             const auto lefts = _mm256_set1_ps (leftAmount), rights = _mm256_set1_ps (rightAmount);
+            auto walk = positions.eight();
             int k = 0;
 
             for (; k + 8 <= length; k += 8)
             {
                 __m256d p0, p1;
-                positions.eight (k, p0, p1);
+                walk.take (p0, p1);
                 const auto s = interpolated8 (source, p0, p1, nearLast);
                 _mm256_storeu_ps (left + k, _mm256_add_ps (_mm256_loadu_ps (left + k), _mm256_mul_ps (lefts, s)));
                 _mm256_storeu_ps (right + k, _mm256_add_ps (_mm256_loadu_ps (right + k), _mm256_mul_ps (rights, s)));
@@ -338,6 +386,12 @@ namespace QuillmereVortel
         level.reset (playbackRate);
         pan.setTarget (1.0f);
         pan.reset (playbackRate);
+    }
+
+    void ClapVoice::setReads (Reads reads) noexcept
+    {
+        readsAhead = reads != Reads::oneAtATime;
+        wideReads = reads == Reads::eightAtATime && TAMBORELL_WIDE_READS && juce::SystemStats::hasAVX2();
     }
 
     bool ClapVoice::canPlaySound (juce::SynthesiserSound* sound)
@@ -454,6 +508,9 @@ namespace QuillmereVortel
             playing[v] = true;
             sounding[v] = voice.spanOf (left, right, startSample, end, spans[v]);
             settled[v] = sounding[v] && spans[v].source != nullptr && voice.level.isSettled() && voice.pan.isSettled();
+
+            if (settled[v])
+                voice.settlePanLaw();
         }
 
         for (auto chunkStart = startSample; chunkStart < end; chunkStart += chunkLength)
@@ -471,7 +528,7 @@ namespace QuillmereVortel
                 spans[v].start = chunkStart;
                 spans[v].end = chunkEnd;
 
-                if (settled[v] && voices[v]->beginAhead (spans[v], ahead[v]))
+                if (settled[v] && voices[v]->readsAhead && voices[v]->beginAhead (spans[v], ahead[v]))
                 {
                     planned[v] = true;
 
@@ -507,6 +564,20 @@ namespace QuillmereVortel
         for (size_t v = 0; v < (size_t) numVoices; ++v)
             if (playing[v])
                 voices[v]->finishBlock(); // not after the recording ended: that freed the voice
+    }
+
+    void ClapVoice::settlePanLaw() noexcept
+    {
+        // Worked out again only when the pan has moved: the same two sines for every span of a hit.
+        const auto target = pan.getTarget();
+
+        if (target == settledPan)
+            return;
+
+        const auto angle = target * 0.78539816339745f;
+        settledLeftGain = fastSin (angle + 1.5707964f);
+        settledRightGain = fastSin (angle);
+        settledPan = target;
     }
 
     int ClapVoice::safeSamplesOf (const Span& span) const noexcept
@@ -600,11 +671,9 @@ namespace QuillmereVortel
 
     void ClapVoice::addAhead (const Span& span, const Ahead& ahead) const noexcept
     {
-        // The pan law and the products in the same order as renderSettled's.
+        // The products in the same order as renderSettled's.
         const auto l = level.getTarget();
-        const auto angle = pan.getTarget() * 0.78539816339745f;
-        const auto leftGain = fastSin (angle + 1.5707964f);
-        const auto rightGain = fastSin (angle);
+        const auto leftGain = settledLeftGain, rightGain = settledRightGain;
         const auto* source = span.source;
         const auto unsteady = ahead.unsteadySteps;
         const auto steady = ahead.chain.length - unsteady;
@@ -696,12 +765,10 @@ namespace QuillmereVortel
 
     bool ClapVoice::renderSettled (Span& span) noexcept
     {
-        // Level and pan settled (the common case): the pan law is worked out once for the block,
+        // Level and pan settled (the common case): the pan law is worked out once for the pan,
         // and the products are formed in the same order as while gliding, so the sound is the same.
         const auto l = level.getTarget();
-        const auto angle = pan.getTarget() * 0.78539816339745f;
-        const auto leftGain = fastSin (angle + 1.5707964f);
-        const auto rightGain = fastSin (angle);
+        const auto leftGain = settledLeftGain, rightGain = settledRightGain;
 
         // A run of samples that certainly stays inside the recording needs no end checks; while
         // the envelope holds (a hit before its release) the amplitude is fixed as well.
