@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #if defined (__SSE2__)
  #include <emmintrin.h>
@@ -290,6 +291,91 @@ namespace QuillmereVortel
                 right[k] += rightAmount * s;
             }
         }
+
+        // One voice's share of a stretch that another voice's share follows in the same pass:
+        // stepped positions, and either an envelope that moves or one amount per channel.
+        struct PairedShare
+        {
+            double first, step;
+            const float* source;
+            const float* envelopes;
+            int nearLast;
+            float gain, level, leftGain, rightGain; // while moving
+            float leftAmount, rightAmount;          // while held
+            bool holds;
+        };
+
+        struct PairedShareWide
+        {
+            SteppedPositions::Eight walk;
+            const float* source;
+            const float* envelopes;
+            int nearLast;
+            __m256 gains, level, lefts, rights;
+
+            TAMBORELL_WIDE explicit PairedShareWide (const PairedShare& share) noexcept
+                : walk (SteppedPositions { share.first, share.step }.eight()),
+                  source (share.source), envelopes (share.envelopes), nearLast (share.nearLast),
+                  gains (_mm256_set1_ps (share.gain)), level (_mm256_set1_ps (share.level)),
+                  lefts (_mm256_set1_ps (share.holds ? share.leftAmount : share.leftGain)),
+                  rights (_mm256_set1_ps (share.holds ? share.rightAmount : share.rightGain))
+            {
+            }
+
+            // Eight samples' shares, each product as addMovingWide or addHeldWide forms it.
+            template <bool holds>
+            TAMBORELL_WIDE void take (int k, __m256& toLeft, __m256& toRight) noexcept
+            {
+                __m256d p0, p1;
+                walk.take (p0, p1);
+                const auto s = interpolated8 (source, p0, p1, nearLast);
+
+                if constexpr (holds)
+                {
+                    toLeft = _mm256_mul_ps (lefts, s);
+                    toRight = _mm256_mul_ps (rights, s);
+                }
+                else
+                {
+                    const auto amplitude = _mm256_mul_ps (_mm256_mul_ps (_mm256_loadu_ps (envelopes + k), gains), level);
+                    toLeft = _mm256_mul_ps (_mm256_mul_ps (lefts, amplitude), s);
+                    toRight = _mm256_mul_ps (_mm256_mul_ps (amplitude, rights), s);
+                }
+            }
+        };
+
+        template <bool firstHolds, bool secondHolds>
+        TAMBORELL_WIDE void addPairedWide (float* left, float* right, PairedShareWide first, PairedShareWide second, int length) noexcept
+        {
+            for (int k = 0; k + 8 <= length; k += 8)
+            {
+                __m256 firstLeft, firstRight, secondLeft, secondRight;
+                first.take<firstHolds> (k, firstLeft, firstRight);
+                second.take<secondHolds> (k, secondLeft, secondRight);
+                // Added in turn, each sum rounded as two passes would round it.
+                _mm256_storeu_ps (left + k, _mm256_add_ps (_mm256_add_ps (_mm256_loadu_ps (left + k), firstLeft), secondLeft));
+                _mm256_storeu_ps (right + k, _mm256_add_ps (_mm256_add_ps (_mm256_loadu_ps (right + k), firstRight), secondRight));
+            }
+        }
+
+        // Two voices' shares of the same samples added in one pass over both channels, the first
+        // voice's before the second's in every sample, as two passes add them: a whole number
+        // of groups of eight.
+        TAMBORELL_WIDE void addPairWide (float* left, float* right, const PairedShare& first, const PairedShare& second, int length) noexcept
+        {
+            const PairedShareWide a (first), b (second);
+
+            if (first.holds)
+            {
+                if (second.holds) addPairedWide<true, true> (left, right, a, b, length);
+                else              addPairedWide<true, false> (left, right, a, b, length);
+            }
+            else
+            {
+                if (second.holds) addPairedWide<false, true> (left, right, a, b, length);
+                else              addPairedWide<false, false> (left, right, a, b, length);
+            }
+        }
 #endif
 
         // A mono buffer's share: the left channel's products alone.
@@ -540,6 +626,11 @@ namespace QuillmereVortel
             stepChains (chains.data(), numChains);
 
             // In the given order, so that every sample receives the voices' shares in that order.
+            // A voice whose stretch can be read together with the next sounding voice's shares
+            // their common groups of eight with it in one pass; each then adds the rest of its
+            // own, the first before the second.
+            int pairedFrom = 0; // where the stretch of a voice paired with the one before it resumes
+
             for (size_t v = 0; v < (size_t) numVoices; ++v)
             {
                 if (! playing[v] || ! sounding[v])
@@ -547,10 +638,36 @@ namespace QuillmereVortel
 
                 auto& voice = *voices[v];
                 auto span = spans[v];
+                const auto aheadFrom = std::exchange (pairedFrom, 0);
 
-                if (planned[v] && voice.finishAhead (ahead[v]))
+                if (aheadFrom > 0 || (planned[v] && voice.finishAhead (ahead[v])))
                 {
-                    voice.addAhead (span, ahead[v]);
+                    auto from = aheadFrom;
+
+                    if (from == 0 && voice.pairs (span, ahead[v]))
+                    {
+                        auto w = v + 1;
+
+                        while (w < (size_t) numVoices && ! (playing[w] && sounding[w]))
+                            ++w;
+
+                        if (w < (size_t) numVoices && planned[w] && voices[w]->pairs (spans[w], ahead[w]))
+                        {
+                            const auto together = juce::jmin (ahead[v].chain.length, ahead[w].chain.length) & ~7;
+
+                            if (together > 0 && voices[w]->finishAhead (ahead[w]))
+                            {
+                                addPairAhead (voice, span, ahead[v], *voices[w], spans[w], ahead[w], together);
+                                from = pairedFrom = together;
+                            }
+                            else if (together > 0)
+                            {
+                                planned[w] = false; // that voice's stretch was not audible throughout
+                            }
+                        }
+                    }
+
+                    voice.addAhead (span, ahead[v], from);
                     span.start += ahead[v].chain.length;
 
                     if (span.start >= span.end)
@@ -669,7 +786,35 @@ namespace QuillmereVortel
         return true;
     }
 
-    void ClapVoice::addAhead (const Span& span, const Ahead& ahead) const noexcept
+    bool ClapVoice::pairs (const Span& span, const Ahead& ahead) const noexcept
+    {
+        // A stereo stretch read eight at a time from stepped positions, with no attack or decay.
+        return wideReads && span.right != nullptr && ahead.unsteadySteps == 0 && ahead.stepped;
+    }
+
+    void ClapVoice::addPairAhead (const ClapVoice& first, const Span& firstSpan, const Ahead& firstAhead,
+                                  const ClapVoice& second, const Span& secondSpan, const Ahead& secondAhead, int length) noexcept
+    {
+#if TAMBORELL_WIDE_READS
+        const auto shareOf = [] (const ClapVoice& voice, const Span& span, const Ahead& ahead)
+        {
+            const auto l = voice.level.getTarget();
+            const auto amplitude = ahead.chain.output * voice.gain * l;
+            return PairedShare { ahead.firstPosition, ahead.step, span.source, voice.envelopeAhead.data(), span.readable - 9,
+                                 voice.gain, l, voice.settledLeftGain, voice.settledRightGain,
+                                 voice.settledLeftGain * amplitude, amplitude * voice.settledRightGain, ahead.holds };
+        };
+
+        jassert (firstSpan.start == secondSpan.start && firstSpan.left == secondSpan.left && firstSpan.right == secondSpan.right);
+        addPairWide (firstSpan.left + firstSpan.start, firstSpan.right + firstSpan.start,
+                     shareOf (first, firstSpan, firstAhead), shareOf (second, secondSpan, secondAhead), length);
+#else
+        juce::ignoreUnused (first, firstSpan, firstAhead, second, secondSpan, secondAhead, length);
+        jassertfalse; // pairs() is never true without the wide reads
+#endif
+    }
+
+    void ClapVoice::addAhead (const Span& span, const Ahead& ahead, int from) const noexcept
     {
         // The products in the same order as renderSettled's.
         const auto l = level.getTarget();
@@ -713,6 +858,15 @@ namespace QuillmereVortel
                     addMoving (left + offset, right + offset, source, envelopes + offset, positions, length, gain, l, leftGain, rightGain);
             }
         };
+
+        if (from > 0)
+        {
+            // The rest of a stretch whose first samples were read with another voice's (no
+            // attack or decay, stepped positions): the position there is exact, as each is.
+            jassert (unsteady == 0 && ahead.stepped && from <= steady);
+            add (SteppedPositions { ahead.firstPosition + (double) from * ahead.step, ahead.step }, from, steady - from, ahead.holds);
+            return;
+        }
 
         add (listed, 0, unsteady, false);
 

@@ -109,7 +109,11 @@ namespace QuillmereVortel
         int safeSamplesOf (const Span&) const noexcept;
         bool beginAhead (const Span&, Ahead&) noexcept;
         bool finishAhead (const Ahead&) noexcept;
-        void addAhead (const Span&, const Ahead&) const noexcept;
+        // Adds a stretch from its sample "from" on: 0, or where a pass shared with another voice ended.
+        void addAhead (const Span&, const Ahead&, int from = 0) const noexcept;
+        bool pairs (const Span&, const Ahead&) const noexcept;
+        static void addPairAhead (const ClapVoice& first, const Span&, const Ahead&,
+                                  const ClapVoice& second, const Span&, const Ahead&, int length) noexcept;
 
         void settlePanLaw() noexcept;
         void finishBlock() noexcept;
