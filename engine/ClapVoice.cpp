@@ -751,11 +751,39 @@ namespace QuillmereVortel
         {
             ahead.firstPosition = position;
             ahead.step = step;
+            ahead.firstLength = steady;
+            ahead.listedLength = 0;
             ahead.position = position + (double) steady * step;
         }
         else
         {
-            ahead.position = stepReadPositions (positionsAhead.data() + k, position, pitchRatio, steady);
+            // Where the positions cross a power of two: stepped up to the crossing, the few sums
+            // around it listed, and stepped again in the next range where the rest stays in it.
+            ahead.firstPosition = position;
+            ahead.firstLength = juce::jmax (0, juce::jmin (steady, exactPositionRun (position, pitchRatio, ahead.step)));
+            if (ahead.firstLength > 0) // the step is unset where there is no run
+                position += (double) ahead.firstLength * ahead.step;
+            auto n = k + ahead.firstLength;
+            const auto listedFrom = n;
+            constexpr int mostListedSingly = 4;
+            ahead.secondStep = 0.0;
+
+            while (n < safeSamples && ! exactPositionSteps (position, pitchRatio, safeSamples - n, ahead.secondStep))
+            {
+                if (n - listedFrom == mostListedSingly)
+                {
+                    position = stepReadPositions (positionsAhead.data() + n, position, pitchRatio, safeSamples - n);
+                    n = safeSamples;
+                    break;
+                }
+
+                positionsAhead[(size_t) n++] = position;
+                position += pitchRatio;
+            }
+
+            ahead.listedLength = n - listedFrom;
+            ahead.secondPosition = position;
+            ahead.position = n < safeSamples ? position + (double) (safeSamples - n) * ahead.secondStep : position;
         }
 
         if (ahead.holds)
@@ -870,10 +898,11 @@ namespace QuillmereVortel
 
         add (listed, 0, unsteady, false);
 
-        if (ahead.stepped)
-            add (SteppedPositions { ahead.firstPosition, ahead.step }, unsteady, steady, ahead.holds);
-        else
-            add (ListedPositions { listed.list + unsteady }, unsteady, steady, ahead.holds);
+        const auto listedFrom = unsteady + ahead.firstLength;
+        const auto secondFrom = listedFrom + ahead.listedLength;
+        add (SteppedPositions { ahead.firstPosition, ahead.step }, unsteady, ahead.firstLength, ahead.holds);
+        add (ListedPositions { listed.list + listedFrom }, listedFrom, ahead.listedLength, ahead.holds);
+        add (SteppedPositions { ahead.secondPosition, ahead.secondStep }, secondFrom, ahead.chain.length - secondFrom, ahead.holds);
     }
 
     inline float ClapVoice::interpolatedSample (const float* source) const noexcept

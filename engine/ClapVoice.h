@@ -96,8 +96,12 @@ namespace QuillmereVortel
             Chain chain;
             int unsteadySteps;  // the attack and decay samples before the steady step
             bool holds;         // sustained: every value the same, no chain to step
-            bool stepped;       // the steady part's positions are firstPosition + k * step
+            bool stepped;       // the steady part's positions are all firstPosition + k * step
             double firstPosition, step;
+            // Otherwise the first firstLength are, the next listedLength are listed, and the rest
+            // are secondPosition + k * secondStep.
+            int firstLength, listedLength;
+            double secondPosition, secondStep;
             double position;    // the read position after the stretch
         };
 
