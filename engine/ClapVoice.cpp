@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #if defined (__SSE2__)
  #include <emmintrin.h>
@@ -32,47 +33,91 @@ namespace QuillmereVortel
         }
 
         // A stretch's read positions: kept in a list, or stepped from the first by one exact amount
-        // (see ReadPositions.h), computed where they are read.
+        // (see ReadPositions.h), computed where they are read. The vector readers walk them four
+        // or eight at a time from the start of the stretch.
         struct ListedPositions
         {
             const double* list;
 
             double at (int k) const noexcept { return list[k]; }
 #if defined (__SSE2__)
-            void four (int k, __m128d& p01, __m128d& p23) const noexcept
+            struct Four
             {
-                p01 = _mm_loadu_pd (list + k);
-                p23 = _mm_loadu_pd (list + k + 2);
-            }
+                const double* next;
+                void take (__m128d& p01, __m128d& p23) noexcept
+                {
+                    p01 = _mm_loadu_pd (next);
+                    p23 = _mm_loadu_pd (next + 2);
+                    next += 4;
+                }
+            };
+
+            Four four() const noexcept { return { list }; }
 #endif
 #if TAMBORELL_WIDE_READS
-            TAMBORELL_WIDE void eight (int k, __m256d& p0, __m256d& p1) const noexcept
+            struct Eight
             {
-                p0 = _mm256_loadu_pd (list + k);
-                p1 = _mm256_loadu_pd (list + k + 4);
-            }
+                const double* next;
+                TAMBORELL_WIDE void take (__m256d& p0, __m256d& p1) noexcept
+                {
+                    p0 = _mm256_loadu_pd (next);
+                    p1 = _mm256_loadu_pd (next + 4);
+                    next += 8;
+                }
+            };
+
+            TAMBORELL_WIDE Eight eight() const noexcept { return { list }; }
 #endif
         };
 
+        // Every position of a stepped stretch and every sum on the way lies in one power-of-two
+        // range as a multiple of its last bit, so adding four or eight steps to a group of
+        // positions is exact: the walk gives first + k * step without a multiply.
         struct SteppedPositions
         {
             double first, step;
 
             double at (int k) const noexcept { return first + (double) k * step; }
 #if defined (__SSE2__)
-            void four (int k, __m128d& p01, __m128d& p23) const noexcept
+            struct Four
             {
-                const auto firsts = _mm_set1_pd (first), steps = _mm_set1_pd (step), ks = _mm_set1_pd ((double) k);
-                p01 = _mm_add_pd (firsts, _mm_mul_pd (_mm_add_pd (ks, _mm_set_pd (1.0, 0.0)), steps));
-                p23 = _mm_add_pd (firsts, _mm_mul_pd (_mm_add_pd (ks, _mm_set_pd (3.0, 2.0)), steps));
+                __m128d p01, p23, stride;
+                void take (__m128d& a, __m128d& b) noexcept
+                {
+                    a = p01;
+                    b = p23;
+                    p01 = _mm_add_pd (p01, stride);
+                    p23 = _mm_add_pd (p23, stride);
+                }
+            };
+
+            Four four() const noexcept
+            {
+                const auto firsts = _mm_set1_pd (first), steps = _mm_set1_pd (step);
+                return { _mm_add_pd (firsts, _mm_mul_pd (_mm_set_pd (1.0, 0.0), steps)),
+                         _mm_add_pd (firsts, _mm_mul_pd (_mm_set_pd (3.0, 2.0), steps)),
+                         _mm_set1_pd (4.0 * step) };
             }
 #endif
 #if TAMBORELL_WIDE_READS
-            TAMBORELL_WIDE void eight (int k, __m256d& p0, __m256d& p1) const noexcept
+            struct Eight
             {
-                const auto firsts = _mm256_set1_pd (first), steps = _mm256_set1_pd (step), ks = _mm256_set1_pd ((double) k);
-                p0 = _mm256_add_pd (firsts, _mm256_mul_pd (_mm256_add_pd (ks, _mm256_set_pd (3.0, 2.0, 1.0, 0.0)), steps));
-                p1 = _mm256_add_pd (firsts, _mm256_mul_pd (_mm256_add_pd (ks, _mm256_set_pd (7.0, 6.0, 5.0, 4.0)), steps));
+                __m256d p0, p1, stride;
+                TAMBORELL_WIDE void take (__m256d& a, __m256d& b) noexcept
+                {
+                    a = p0;
+                    b = p1;
+                    p0 = _mm256_add_pd (p0, stride);
+                    p1 = _mm256_add_pd (p1, stride);
+                }
+            };
+
+            TAMBORELL_WIDE Eight eight() const noexcept
+            {
+                const auto firsts = _mm256_set1_pd (first), steps = _mm256_set1_pd (step);
+                return { _mm256_add_pd (firsts, _mm256_mul_pd (_mm256_set_pd (3.0, 2.0, 1.0, 0.0), steps)),
+                         _mm256_add_pd (firsts, _mm256_mul_pd (_mm256_set_pd (7.0, 6.0, 5.0, 4.0), steps)),
+                         _mm256_set1_pd (8.0 * step) };
             }
 #endif
         };
@@ -122,11 +167,12 @@ namespace QuillmereVortel
 #if defined (__SSE2__)
             const auto gains = _mm_set1_ps (gain), level = _mm_set1_ps (l);
             const auto lefts = _mm_set1_ps (leftGain), rights = _mm_set1_ps (rightGain);
+            auto walk = positions.four();
 
             for (; k + 4 <= length; k += 4)
             {
                 __m128d p01, p23;
-                positions.four (k, p01, p23);
+                walk.take (p01, p23);
                 const auto s = interpolated4 (source, p01, p23);
                 const auto amplitude = _mm_mul_ps (_mm_mul_ps (_mm_loadu_ps (envelopes + k), gains), level);
                 _mm_storeu_ps (left + k, _mm_add_ps (_mm_loadu_ps (left + k), _mm_mul_ps (_mm_mul_ps (lefts, amplitude), s)));
@@ -146,11 +192,12 @@ namespace QuillmereVortel
 
 #if defined (__SSE2__)
             const auto lefts = _mm_set1_ps (leftAmount), rights = _mm_set1_ps (rightAmount);
+            auto walk = positions.four();
 
             for (; k + 4 <= length; k += 4)
             {
                 __m128d p01, p23;
-                positions.four (k, p01, p23);
+                walk.take (p01, p23);
                 const auto s = interpolated4 (source, p01, p23);
                 _mm_storeu_ps (left + k, _mm_add_ps (_mm_loadu_ps (left + k), _mm_mul_ps (lefts, s)));
                 _mm_storeu_ps (right + k, _mm_add_ps (_mm_loadu_ps (right + k), _mm_mul_ps (rights, s)));
@@ -204,12 +251,13 @@ namespace QuillmereVortel
         {
             const auto gains = _mm256_set1_ps (gain), level = _mm256_set1_ps (l);
             const auto lefts = _mm256_set1_ps (leftGain), rights = _mm256_set1_ps (rightGain);
+            auto walk = positions.eight();
             int k = 0;
 
             for (; k + 8 <= length; k += 8)
             {
                 __m256d p0, p1;
-                positions.eight (k, p0, p1);
+                walk.take (p0, p1);
                 const auto s = interpolated8 (source, p0, p1, nearLast);
                 const auto amplitude = _mm256_mul_ps (_mm256_mul_ps (_mm256_loadu_ps (envelopes + k), gains), level);
                 _mm256_storeu_ps (left + k, _mm256_add_ps (_mm256_loadu_ps (left + k), _mm256_mul_ps (_mm256_mul_ps (lefts, amplitude), s)));
@@ -224,12 +272,13 @@ namespace QuillmereVortel
                                          const Positions& positions, int length, float leftAmount, float rightAmount) noexcept
         {
             const auto lefts = _mm256_set1_ps (leftAmount), rights = _mm256_set1_ps (rightAmount);
+            auto walk = positions.eight();
             int k = 0;
 
             for (; k + 8 <= length; k += 8)
             {
                 __m256d p0, p1;
-                positions.eight (k, p0, p1);
+                walk.take (p0, p1);
                 const auto s = interpolated8 (source, p0, p1, nearLast);
                 _mm256_storeu_ps (left + k, _mm256_add_ps (_mm256_loadu_ps (left + k), _mm256_mul_ps (lefts, s)));
                 _mm256_storeu_ps (right + k, _mm256_add_ps (_mm256_loadu_ps (right + k), _mm256_mul_ps (rights, s)));
@@ -240,6 +289,91 @@ namespace QuillmereVortel
                 const auto s = interpolated (source, positions.at (k));
                 left[k] += leftAmount * s;
                 right[k] += rightAmount * s;
+            }
+        }
+
+        // One voice's share of a stretch that another voice's share follows in the same pass:
+        // stepped positions, and either an envelope that moves or one amount per channel.
+        struct PairedShare
+        {
+            double first, step;
+            const float* source;
+            const float* envelopes;
+            int nearLast;
+            float gain, level, leftGain, rightGain; // while moving
+            float leftAmount, rightAmount;          // while held
+            bool holds;
+        };
+
+        struct PairedShareWide
+        {
+            SteppedPositions::Eight walk;
+            const float* source;
+            const float* envelopes;
+            int nearLast;
+            __m256 gains, level, lefts, rights;
+
+            TAMBORELL_WIDE explicit PairedShareWide (const PairedShare& share) noexcept
+                : walk (SteppedPositions { share.first, share.step }.eight()),
+                  source (share.source), envelopes (share.envelopes), nearLast (share.nearLast),
+                  gains (_mm256_set1_ps (share.gain)), level (_mm256_set1_ps (share.level)),
+                  lefts (_mm256_set1_ps (share.holds ? share.leftAmount : share.leftGain)),
+                  rights (_mm256_set1_ps (share.holds ? share.rightAmount : share.rightGain))
+            {
+            }
+
+            // Eight samples' shares, each product as addMovingWide or addHeldWide forms it.
+            template <bool holds>
+            TAMBORELL_WIDE void take (int k, __m256& toLeft, __m256& toRight) noexcept
+            {
+                __m256d p0, p1;
+                walk.take (p0, p1);
+                const auto s = interpolated8 (source, p0, p1, nearLast);
+
+                if constexpr (holds)
+                {
+                    toLeft = _mm256_mul_ps (lefts, s);
+                    toRight = _mm256_mul_ps (rights, s);
+                }
+                else
+                {
+                    const auto amplitude = _mm256_mul_ps (_mm256_mul_ps (_mm256_loadu_ps (envelopes + k), gains), level);
+                    toLeft = _mm256_mul_ps (_mm256_mul_ps (lefts, amplitude), s);
+                    toRight = _mm256_mul_ps (_mm256_mul_ps (amplitude, rights), s);
+                }
+            }
+        };
+
+        template <bool firstHolds, bool secondHolds>
+        TAMBORELL_WIDE void addPairedWide (float* left, float* right, PairedShareWide first, PairedShareWide second, int length) noexcept
+        {
+            for (int k = 0; k + 8 <= length; k += 8)
+            {
+                __m256 firstLeft, firstRight, secondLeft, secondRight;
+                first.take<firstHolds> (k, firstLeft, firstRight);
+                second.take<secondHolds> (k, secondLeft, secondRight);
+                // Added in turn, each sum rounded as two passes would round it.
+                _mm256_storeu_ps (left + k, _mm256_add_ps (_mm256_add_ps (_mm256_loadu_ps (left + k), firstLeft), secondLeft));
+                _mm256_storeu_ps (right + k, _mm256_add_ps (_mm256_add_ps (_mm256_loadu_ps (right + k), firstRight), secondRight));
+            }
+        }
+
+        // Two voices' shares of the same samples added in one pass over both channels, the first
+        // voice's before the second's in every sample, as two passes add them: a whole number
+        // of groups of eight.
+        TAMBORELL_WIDE void addPairWide (float* left, float* right, const PairedShare& first, const PairedShare& second, int length) noexcept
+        {
+            const PairedShareWide a (first), b (second);
+
+            if (first.holds)
+            {
+                if (second.holds) addPairedWide<true, true> (left, right, a, b, length);
+                else              addPairedWide<true, false> (left, right, a, b, length);
+            }
+            else
+            {
+                if (second.holds) addPairedWide<false, true> (left, right, a, b, length);
+                else              addPairedWide<false, false> (left, right, a, b, length);
             }
         }
 #endif
@@ -350,6 +484,12 @@ namespace QuillmereVortel
         level.reset (playbackRate);
         pan.setTarget (1.0f);
         pan.reset (playbackRate);
+    }
+
+    void ClapVoice::setReads (Reads reads) noexcept
+    {
+        readsAhead = reads != Reads::oneAtATime;
+        wideReads = reads == Reads::eightAtATime && readsWide();
     }
 
     bool ClapVoice::canPlaySound (juce::SynthesiserSound* sound)
@@ -466,6 +606,9 @@ namespace QuillmereVortel
             playing[v] = true;
             sounding[v] = voice.spanOf (left, right, startSample, end, spans[v]);
             settled[v] = sounding[v] && spans[v].source != nullptr && voice.level.isSettled() && voice.pan.isSettled();
+
+            if (settled[v])
+                voice.settlePanLaw();
         }
 
         for (auto chunkStart = startSample; chunkStart < end; chunkStart += chunkLength)
@@ -483,7 +626,7 @@ namespace QuillmereVortel
                 spans[v].start = chunkStart;
                 spans[v].end = chunkEnd;
 
-                if (settled[v] && voices[v]->beginAhead (spans[v], ahead[v]))
+                if (settled[v] && voices[v]->readsAhead && voices[v]->beginAhead (spans[v], ahead[v]))
                 {
                     planned[v] = true;
 
@@ -495,6 +638,11 @@ namespace QuillmereVortel
             stepChains (chains.data(), numChains);
 
             // In the given order, so that every sample receives the voices' shares in that order.
+            // A voice whose stretch can be read together with the next sounding voice's shares
+            // their common groups of eight with it in one pass; each then adds the rest of its
+            // own, the first before the second.
+            int pairedFrom = 0; // where the stretch of a voice paired with the one before it resumes
+
             for (size_t v = 0; v < (size_t) numVoices; ++v)
             {
                 if (! playing[v] || ! sounding[v])
@@ -502,10 +650,36 @@ namespace QuillmereVortel
 
                 auto& voice = *voices[v];
                 auto span = spans[v];
+                const auto aheadFrom = std::exchange (pairedFrom, 0);
 
-                if (planned[v] && voice.finishAhead (ahead[v]))
+                if (aheadFrom > 0 || (planned[v] && voice.finishAhead (ahead[v])))
                 {
-                    voice.addAhead (span, ahead[v]);
+                    auto from = aheadFrom;
+
+                    if (from == 0 && voice.pairs (span, ahead[v]))
+                    {
+                        auto w = v + 1;
+
+                        while (w < (size_t) numVoices && ! (playing[w] && sounding[w]))
+                            ++w;
+
+                        if (w < (size_t) numVoices && planned[w] && voices[w]->pairs (spans[w], ahead[w]))
+                        {
+                            const auto together = juce::jmin (ahead[v].chain.length, ahead[w].chain.length) & ~7;
+
+                            if (together > 0 && voices[w]->finishAhead (ahead[w]))
+                            {
+                                addPairAhead (voice, span, ahead[v], *voices[w], spans[w], ahead[w], together);
+                                from = pairedFrom = together;
+                            }
+                            else if (together > 0)
+                            {
+                                planned[w] = false; // that voice's stretch was not audible throughout
+                            }
+                        }
+                    }
+
+                    voice.addAhead (span, ahead[v], from);
                     span.start += ahead[v].chain.length;
 
                     if (span.start >= span.end)
@@ -519,6 +693,20 @@ namespace QuillmereVortel
         for (size_t v = 0; v < (size_t) numVoices; ++v)
             if (playing[v])
                 voices[v]->finishBlock(); // not after the recording ended: that freed the voice
+    }
+
+    void ClapVoice::settlePanLaw() noexcept
+    {
+        // Worked out again only when the pan has moved: the same two sines for every span of a hit.
+        const auto target = pan.getTarget();
+
+        if (target == settledPan)
+            return;
+
+        const auto angle = target * 0.78539816339745f;
+        settledLeftGain = fastSin (angle + 1.5707964f);
+        settledRightGain = fastSin (angle);
+        settledPan = target;
     }
 
     int ClapVoice::safeSamplesOf (const Span& span) const noexcept
@@ -575,11 +763,39 @@ namespace QuillmereVortel
         {
             ahead.firstPosition = position;
             ahead.step = step;
+            ahead.firstLength = steady;
+            ahead.listedLength = 0;
             ahead.position = position + (double) steady * step;
         }
         else
         {
-            ahead.position = stepReadPositions (positionsAhead.data() + k, position, pitchRatio, steady);
+            // Where the positions cross a power of two: stepped up to the crossing, the few sums
+            // around it listed, and stepped again in the next range where the rest stays in it.
+            ahead.firstPosition = position;
+            ahead.firstLength = juce::jmax (0, juce::jmin (steady, exactPositionRun (position, pitchRatio, ahead.step)));
+            if (ahead.firstLength > 0) // the step is unset where there is no run
+                position += (double) ahead.firstLength * ahead.step;
+            auto n = k + ahead.firstLength;
+            const auto listedFrom = n;
+            constexpr int mostListedSingly = 4;
+            ahead.secondStep = 0.0;
+
+            while (n < safeSamples && ! exactPositionSteps (position, pitchRatio, safeSamples - n, ahead.secondStep))
+            {
+                if (n - listedFrom == mostListedSingly)
+                {
+                    position = stepReadPositions (positionsAhead.data() + n, position, pitchRatio, safeSamples - n);
+                    n = safeSamples;
+                    break;
+                }
+
+                positionsAhead[(size_t) n++] = position;
+                position += pitchRatio;
+            }
+
+            ahead.listedLength = n - listedFrom;
+            ahead.secondPosition = position;
+            ahead.position = n < safeSamples ? position + (double) (safeSamples - n) * ahead.secondStep : position;
         }
 
         if (ahead.holds)
@@ -610,13 +826,39 @@ namespace QuillmereVortel
         return true;
     }
 
-    void ClapVoice::addAhead (const Span& span, const Ahead& ahead) const noexcept
+    bool ClapVoice::pairs (const Span& span, const Ahead& ahead) const noexcept
     {
-        // The pan law and the products in the same order as renderSettled's.
+        // A stereo stretch read eight at a time from stepped positions, with no attack or decay.
+        return wideReads && span.right != nullptr && ahead.unsteadySteps == 0 && ahead.stepped;
+    }
+
+    void ClapVoice::addPairAhead (const ClapVoice& first, const Span& firstSpan, const Ahead& firstAhead,
+                                  const ClapVoice& second, const Span& secondSpan, const Ahead& secondAhead, int length) noexcept
+    {
+#if TAMBORELL_WIDE_READS
+        const auto shareOf = [] (const ClapVoice& voice, const Span& span, const Ahead& ahead)
+        {
+            const auto l = voice.level.getTarget();
+            const auto amplitude = ahead.chain.output * voice.gain * l;
+            return PairedShare { ahead.firstPosition, ahead.step, span.source, voice.envelopeAhead.data(), span.readable - 9,
+                                 voice.gain, l, voice.settledLeftGain, voice.settledRightGain,
+                                 voice.settledLeftGain * amplitude, amplitude * voice.settledRightGain, ahead.holds };
+        };
+
+        jassert (firstSpan.start == secondSpan.start && firstSpan.left == secondSpan.left && firstSpan.right == secondSpan.right);
+        addPairWide (firstSpan.left + firstSpan.start, firstSpan.right + firstSpan.start,
+                     shareOf (first, firstSpan, firstAhead), shareOf (second, secondSpan, secondAhead), length);
+#else
+        juce::ignoreUnused (first, firstSpan, firstAhead, second, secondSpan, secondAhead, length);
+        jassertfalse; // pairs() is never true without the wide reads
+#endif
+    }
+
+    void ClapVoice::addAhead (const Span& span, const Ahead& ahead, int from) const noexcept
+    {
+        // The products in the same order as renderSettled's.
         const auto l = level.getTarget();
-        const auto angle = pan.getTarget() * 0.78539816339745f;
-        const auto leftGain = fastSin (angle + 1.5707964f);
-        const auto rightGain = fastSin (angle);
+        const auto leftGain = settledLeftGain, rightGain = settledRightGain;
         const auto* source = span.source;
         const auto unsteady = ahead.unsteadySteps;
         const auto steady = ahead.chain.length - unsteady;
@@ -657,12 +899,22 @@ namespace QuillmereVortel
             }
         };
 
+        if (from > 0)
+        {
+            // The rest of a stretch whose first samples were read with another voice's (no
+            // attack or decay, stepped positions): the position there is exact, as each is.
+            jassert (unsteady == 0 && ahead.stepped && from <= steady);
+            add (SteppedPositions { ahead.firstPosition + (double) from * ahead.step, ahead.step }, from, steady - from, ahead.holds);
+            return;
+        }
+
         add (listed, 0, unsteady, false);
 
-        if (ahead.stepped)
-            add (SteppedPositions { ahead.firstPosition, ahead.step }, unsteady, steady, ahead.holds);
-        else
-            add (ListedPositions { listed.list + unsteady }, unsteady, steady, ahead.holds);
+        const auto listedFrom = unsteady + ahead.firstLength;
+        const auto secondFrom = listedFrom + ahead.listedLength;
+        add (SteppedPositions { ahead.firstPosition, ahead.step }, unsteady, ahead.firstLength, ahead.holds);
+        add (ListedPositions { listed.list + listedFrom }, listedFrom, ahead.listedLength, ahead.holds);
+        add (SteppedPositions { ahead.secondPosition, ahead.secondStep }, secondFrom, ahead.chain.length - secondFrom, ahead.holds);
     }
 
     inline float ClapVoice::interpolatedSample (const float* source) const noexcept
@@ -708,12 +960,10 @@ namespace QuillmereVortel
 
     bool ClapVoice::renderSettled (Span& span) noexcept
     {
-        // Level and pan settled (the common case): the pan law is worked out once for the block,
+        // Level and pan settled (the common case): the pan law is worked out once for the pan,
         // and the products are formed in the same order as while gliding, so the sound is the same.
         const auto l = level.getTarget();
-        const auto angle = pan.getTarget() * 0.78539816339745f;
-        const auto leftGain = fastSin (angle + 1.5707964f);
-        const auto rightGain = fastSin (angle);
+        const auto leftGain = settledLeftGain, rightGain = settledRightGain;
 
         // A run of samples that certainly stays inside the recording needs no end checks; while
         // the envelope holds (a hit before its release) the amplitude is fixed as well.

@@ -7,6 +7,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <array>
 #include <atomic>
+#include <limits>
 
 namespace QuillmereVortel
 {
@@ -49,6 +50,12 @@ namespace QuillmereVortel
         static void renderTogether (ClapVoice* const* voices, int numVoices,
                                     juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
 
+        /** How a settled voice reads its recording: eight samples at a time where the processor
+            has AVX2 (the default there), four with SSE2 alone, or one at a time, the reference the
+            others must match sample for sample. Not while the voice renders. */
+        enum class Reads { oneAtATime, fourAtATime, eightAtATime };
+        void setReads (Reads) noexcept;
+
         /** The most voices renderTogether takes in one call. */
         static constexpr int maxVoicesTogether = 16;
 
@@ -89,8 +96,12 @@ namespace QuillmereVortel
             Chain chain;
             int unsteadySteps;  // the attack and decay samples before the steady step
             bool holds;         // sustained: every value the same, no chain to step
-            bool stepped;       // the steady part's positions are firstPosition + k * step
+            bool stepped;       // the steady part's positions are all firstPosition + k * step
             double firstPosition, step;
+            // Otherwise the first firstLength are, the next listedLength are listed, and the rest
+            // are secondPosition + k * secondStep.
+            int firstLength, listedLength;
+            double secondPosition, secondStep;
             double position;    // the read position after the stretch
         };
 
@@ -102,8 +113,13 @@ namespace QuillmereVortel
         int safeSamplesOf (const Span&) const noexcept;
         bool beginAhead (const Span&, Ahead&) noexcept;
         bool finishAhead (const Ahead&) noexcept;
-        void addAhead (const Span&, const Ahead&) const noexcept;
+        // Adds a stretch from its sample "from" on: 0, or where a pass shared with another voice ended.
+        void addAhead (const Span&, const Ahead&, int from = 0) const noexcept;
+        bool pairs (const Span&, const Ahead&) const noexcept;
+        static void addPairAhead (const ClapVoice& first, const Span&, const Ahead&,
+                                  const ClapVoice& second, const Span&, const Ahead&, int length) noexcept;
 
+        void settlePanLaw() noexcept;
         void finishBlock() noexcept;
         bool finishRecording() noexcept;
 
@@ -117,6 +133,9 @@ namespace QuillmereVortel
         AdsrEnvelope envelope;
         double playbackRate = 44100.0;
         LinearRamp level, pan;
+        // The pan law at a settled pan, kept until the pan moves (NaN: not yet worked out).
+        float settledPan = std::numeric_limits<float>::quiet_NaN();
+        float settledLeftGain = 0.0f, settledRightGain = 0.0f;
         std::atomic<float> levelTarget { 1.0f }, panTarget { 1.0f };
         std::atomic<float> pitchOffset { 0.0f };
         std::atomic<int> pendingPitchUpdate { -1 };
@@ -131,7 +150,8 @@ namespace QuillmereVortel
         int rootNote = 60;
         double sourceRate = 44100.0;
 
-        const bool wideReads;   // eight samples at a time, where the processor has AVX2
+        bool wideReads;         // eight samples at a time, where the processor has AVX2
+        bool readsAhead = true; // stretches read from values worked out ahead, not one by one
         std::array<float, chunkLength> envelopeAhead;
         std::array<double, chunkLength> positionsAhead;
 

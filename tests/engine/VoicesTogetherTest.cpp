@@ -184,3 +184,44 @@ TEST (VoicesTogether, InstrumentsRenderedInOnePassMatchEachRenderedInTurn)
         EXPECT_GT (sounding, 0.1f) << rate << " Hz";
     }
 }
+
+TEST (VoicesTogether, EightAndFourAtATimeMatchOneAtATime)
+{
+    // The vector readers, with the envelopes and positions worked out ahead, against the voices'
+    // sample-by-sample path, over the same scene: every sample the same.
+    using Reads = QuillmereVortel::ClapVoice::Reads;
+    const auto scene = makeScene();
+
+    for (const auto rate : { 44100.0, 96000.0 })
+    {
+        for (const auto reads : { Reads::eightAtATime, Reads::fourAtATime })
+        {
+            Instruments fast (rate), reference (rate);
+
+            for (auto* synth : fast.synths)
+                synth->forEachVoice ([reads] (QuillmereVortel::ClapVoice& v) { v.setReads (reads); });
+
+            for (auto* synth : reference.synths)
+                synth->forEachVoice ([] (QuillmereVortel::ClapVoice& v) { v.setReads (Reads::oneAtATime); });
+
+            juce::AudioBuffer<float> a (2, 2048), b (2, 2048);
+
+            for (size_t block = 0; block < scene.blocks.size(); ++block)
+            {
+                const auto n = scene.blocks[block];
+                fast.turn (scene.knobs[block]);
+                reference.turn (scene.knobs[block]);
+                a.clear();
+                b.clear();
+                QuillmereVortel::ClapSynth::renderTogether (fast.synths.data(), (int) fast.synths.size(), a, scene.midi[block], 0, n);
+                QuillmereVortel::ClapSynth::renderTogether (reference.synths.data(), (int) reference.synths.size(), b, scene.midi[block], 0, n);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
+                            << rate << " Hz, " << (reads == Reads::eightAtATime ? "eight" : "four") << " at a time, block "
+                            << block << ", channel " << ch << ", sample " << i;
+            }
+        }
+    }
+}
