@@ -304,6 +304,18 @@ namespace plate
             return allBelow (data, capacity, level);
         }
 
+        /** Whether the line at newLength delays by one sample from where it stands, so that a
+            run at that length can go through front() and hold() alone. */
+        bool isOneSampleAt (int newLength) const noexcept { return clampLength (newLength) <= 1 && writeIndex == 0; }
+
+        /** Keeps x as the one sample the line holds at newLength, 0 or 1. */
+        void hold (float x, int newLength) noexcept
+        {
+            jassert (isOneSampleAt (newLength));
+            length = clampLength (newLength);
+            data[0] = x;
+        }
+
         float process (float x, int newLength) noexcept
         {
             length = clampLength (newLength);
