@@ -77,13 +77,10 @@ namespace
 
     /** The four input allpasses in a row, each sample through all four before the next: each
         works on a ring of its own, and a run fits in every ring. */
-    void diffuse (const float* input, std::array<plate::InputAllpass, 4>& allpasses, float* __restrict output, int count) noexcept
+    void diffuse (const float* input, float* __restrict ring0, float* __restrict ring1, float* __restrict ring2,
+                  float* __restrict ring3, const std::array<float, 4>& gains, float* __restrict output, int count) noexcept
     {
-        auto* __restrict ring0 = allpasses[0].writeSpan();
-        auto* __restrict ring1 = allpasses[1].writeSpan();
-        auto* __restrict ring2 = allpasses[2].writeSpan();
-        auto* __restrict ring3 = allpasses[3].writeSpan();
-        const auto g0 = allpasses[0].getGain(), g1 = allpasses[1].getGain(), g2 = allpasses[2].getGain(), g3 = allpasses[3].getGain();
+        const auto [g0, g1, g2, g3] = gains;
 
         for (int j = 0; j < count; ++j)
         {
@@ -98,6 +95,12 @@ namespace
             ring3[j] = y3 * g3 + y2;
             output[j] = y3;
         }
+    }
+
+    void diffuse (const float* input, std::array<plate::InputAllpass, 4>& allpasses, float* output, int count) noexcept
+    {
+        diffuse (input, allpasses[0].writeSpan(), allpasses[1].writeSpan(), allpasses[2].writeSpan(), allpasses[3].writeSpan(),
+                 { allpasses[0].getGain(), allpasses[1].getGain(), allpasses[2].getGain(), allpasses[3].getGain() }, output, count);
 
         for (auto& allpass : allpasses)
             allpass.commit (count);
@@ -112,19 +115,15 @@ namespace
             output[j] = 0.6f * (t0[j] + t1[j] - t2[j] + t3[j] - t4[j] - t5[j] - t6[j]);
     }
 
-    /** One half of the tank's first allpass, fed with the diffused input and, a sample late,
-        the other half's output through the decay, written into the delay after it. */
-    struct TankHalf
-    {
-        const float* fromOther;
-        float fromOtherBefore;  // that term for the run's first sample
-        float* ring;
-        float gain;
-        float* delay;
-    };
-
-    /** Both halves' first allpasses in one pass: neither reads what the other writes. */
-    void runTankInputs (const float* diffused, const float* decay, TankHalf a, TankHalf b, int count) noexcept
+    /** Both halves' first allpasses in one pass, each fed with the diffused input and, a
+        sample late, the other half's output through the decay (fromOtherBefore: that term for
+        the run's first sample), and written into the delay after it. Neither half reads what
+        the other writes. */
+    void runTankInputs (const float* diffused, const float* decay,
+                        const float* __restrict fromRight, float rightBefore, float* __restrict ringLeft, float gainLeft,
+                        float* __restrict delayLeft,
+                        const float* __restrict fromLeft, float leftBefore, float* __restrict ringRight, float gainRight,
+                        float* __restrict delayRight, int count) noexcept
     {
         const auto allpass = [] (float x, float& ring, float g)
         {
@@ -133,28 +132,20 @@ namespace
             return out;
         };
 
-        a.delay[0] = allpass (diffused[0] + a.fromOtherBefore, a.ring[0], a.gain);
-        b.delay[0] = allpass (diffused[0] + b.fromOtherBefore, b.ring[0], b.gain);
-
-        const auto* __restrict fromA = a.fromOther;
-        const auto* __restrict fromB = b.fromOther;
-        auto* __restrict ringA = a.ring;
-        auto* __restrict ringB = b.ring;
-        auto* __restrict delayA = a.delay;
-        auto* __restrict delayB = b.delay;
-        const auto gA = a.gain, gB = b.gain;
+        delayLeft[0] = allpass (diffused[0] + rightBefore, ringLeft[0], gainLeft);
+        delayRight[0] = allpass (diffused[0] + leftBefore, ringRight[0], gainRight);
 
         for (int j = 1; j < count; ++j)
         {
-            const auto xA = diffused[j] + fromA[j - 1] * decay[j - 1];
-            const auto outA = -gA * xA + ringA[j];
-            ringA[j] = outA * gA + xA;
-            delayA[j] = outA;
+            const auto xLeft = diffused[j] + fromRight[j - 1] * decay[j - 1];
+            const auto outLeft = -gainLeft * xLeft + ringLeft[j];
+            ringLeft[j] = outLeft * gainLeft + xLeft;
+            delayLeft[j] = outLeft;
 
-            const auto xB = diffused[j] + fromB[j - 1] * decay[j - 1];
-            const auto outB = -gB * xB + ringB[j];
-            ringB[j] = outB * gB + xB;
-            delayB[j] = outB;
+            const auto xRight = diffused[j] + fromLeft[j - 1] * decay[j - 1];
+            const auto outRight = -gainRight * xRight + ringRight[j];
+            ringRight[j] = outRight * gainRight + xRight;
+            delayRight[j] = outRight;
         }
     }
 
@@ -797,8 +788,8 @@ void PlateReverb::runTank (int count, bool tapsBeforeWrites) noexcept
     const auto nextLeftToRight = fromLeft[last] * s.decay[last];
 
     // Each allpass writes straight into the delay after it.
-    runTankInputs (s.diffused.data(), s.decay.data(), { fromRight, rightToLeft, l1.writeSpan(), l1.getGain(), ld1.writeSpan() },
-                   { fromLeft, leftToRight, r1.writeSpan(), r1.getGain(), rd1.writeSpan() }, count);
+    runTankInputs (s.diffused.data(), s.decay.data(), fromRight, rightToLeft, l1.writeSpan(), l1.getGain(), ld1.writeSpan(),
+                   fromLeft, leftToRight, r1.writeSpan(), r1.getGain(), rd1.writeSpan(), count);
     l1.commit (count);
     ld1.commit (count);
     r1.commit (count);
