@@ -607,14 +607,13 @@ namespace plate
         /** Four rows of four become four columns: samples by lane to lanes by sample, or back. */
         static std::array<Vector, 4> transpose (Vector r0, Vector r1, Vector r2, Vector r3) noexcept
         {
-            using Mask = int __attribute__ ((vector_size (16)));
-            const auto low01 = __builtin_shuffle (r0, r1, Mask { 0, 4, 1, 5 });
-            const auto high01 = __builtin_shuffle (r0, r1, Mask { 2, 6, 3, 7 });
-            const auto low23 = __builtin_shuffle (r2, r3, Mask { 0, 4, 1, 5 });
-            const auto high23 = __builtin_shuffle (r2, r3, Mask { 2, 6, 3, 7 });
+            const auto low01 = __builtin_shufflevector (r0, r1, 0, 4, 1, 5);
+            const auto high01 = __builtin_shufflevector (r0, r1, 2, 6, 3, 7);
+            const auto low23 = __builtin_shufflevector (r2, r3, 0, 4, 1, 5);
+            const auto high23 = __builtin_shufflevector (r2, r3, 2, 6, 3, 7);
 
-            return { __builtin_shuffle (low01, low23, Mask { 0, 1, 4, 5 }), __builtin_shuffle (low01, low23, Mask { 2, 3, 6, 7 }),
-                     __builtin_shuffle (high01, high23, Mask { 0, 1, 4, 5 }), __builtin_shuffle (high01, high23, Mask { 2, 3, 6, 7 }) };
+            return { __builtin_shufflevector (low01, low23, 0, 1, 4, 5), __builtin_shufflevector (low01, low23, 2, 3, 6, 7),
+                     __builtin_shufflevector (high01, high23, 0, 1, 4, 5), __builtin_shufflevector (high01, high23, 2, 3, 6, 7) };
         }
 
         /** f = 2 sin (pi cutoff / rate). The cutoff is held below the point where the
