@@ -30,16 +30,16 @@ namespace
 namespace
 {
     /** A sample that is not finite would circulate in the tank for good; it enters as silence. */
-    void finiteOrSilence (const float* input, float* __restrict output, int count) noexcept
+    void finiteOrSilence (const float* left, const float* right, float* __restrict outLeft, float* __restrict outRight,
+                          int count) noexcept
     {
-        for (int j = 0; j < count; ++j)
-            output[j] = std::abs (input[j]) <= std::numeric_limits<float>::max() ? input[j] : 0.0f;
-    }
+        constexpr auto largest = std::numeric_limits<float>::max();
 
-    void weightedSum (const float* x, float a, const float* y, float b, float* __restrict output, int count) noexcept
-    {
         for (int j = 0; j < count; ++j)
-            output[j] = x[j] * a + y[j] * b;
+        {
+            outLeft[j] = std::abs (left[j]) <= largest ? left[j] : 0.0f;
+            outRight[j] = std::abs (right[j]) <= largest ? right[j] : 0.0f;
+        }
     }
 
     void average (const float* x, const float* y, float* __restrict output, int count) noexcept
@@ -57,12 +57,53 @@ namespace
             output[j] = oldest[j] + 0.6f * t0[j] + 0.4f * t1[j] + 0.3f * t2[j] + 0.3f * t3[j] + 0.1f * t4[j] + 0.1f * t5[j];
     }
 
-    /** Adds an early line's direct part of the input to its taps' sum. */
-    void addDirect (const float* left, const float* right, float directLeft, float directRight,
-                    float* __restrict output, int count) noexcept
+    /** An early line's weights: fed with fromLeft l + fromRight r, heard through its taps and a
+        direct 0.5 (directLeft l + directRight r). */
+    struct EarlyWeights { float fromLeft, fromRight, directLeft, directRight; };
+
+    /** Both early lines' direct parts, added to their taps' sums, and what the lines take in. */
+    void feedEarlyLines (const float* left, const float* right, EarlyWeights a, EarlyWeights b,
+                         float* __restrict outA, float* __restrict outB, float* __restrict lineA, float* __restrict lineB,
+                         int count) noexcept
     {
         for (int j = 0; j < count; ++j)
-            output[j] = output[j] + 0.5f * (directLeft * left[j] + directRight * right[j]);
+        {
+            outA[j] = outA[j] + 0.5f * (a.directLeft * left[j] + a.directRight * right[j]);
+            outB[j] = outB[j] + 0.5f * (b.directLeft * left[j] + b.directRight * right[j]);
+            lineA[j] = left[j] * a.fromLeft + right[j] * a.fromRight;
+            lineB[j] = left[j] * b.fromLeft + right[j] * b.fromRight;
+        }
+    }
+
+    /** The four input allpasses in a row, each sample through all four before the next: each
+        works on a ring of its own, and a run fits in every ring. */
+    void diffuse (const float* input, float* __restrict ring0, float* __restrict ring1, float* __restrict ring2,
+                  float* __restrict ring3, const std::array<float, 4>& gains, float* __restrict output, int count) noexcept
+    {
+        const auto [g0, g1, g2, g3] = gains;
+
+        for (int j = 0; j < count; ++j)
+        {
+            const auto x = input[j];
+            const auto y0 = -g0 * x + ring0[j];
+            ring0[j] = y0 * g0 + x;
+            const auto y1 = -g1 * y0 + ring1[j];
+            ring1[j] = y1 * g1 + y0;
+            const auto y2 = -g2 * y1 + ring2[j];
+            ring2[j] = y2 * g2 + y1;
+            const auto y3 = -g3 * y2 + ring3[j];
+            ring3[j] = y3 * g3 + y2;
+            output[j] = y3;
+        }
+    }
+
+    void diffuse (const float* input, std::array<plate::InputAllpass, 4>& allpasses, float* output, int count) noexcept
+    {
+        diffuse (input, allpasses[0].writeSpan(), allpasses[1].writeSpan(), allpasses[2].writeSpan(), allpasses[3].writeSpan(),
+                 { allpasses[0].getGain(), allpasses[1].getGain(), allpasses[2].getGain(), allpasses[3].getGain() }, output, count);
+
+        for (auto& allpass : allpasses)
+            allpass.commit (count);
     }
 
     /** One side's seven signed tank taps, from sample `from` on. */
@@ -74,24 +115,72 @@ namespace
             output[j] = 0.6f * (t0[j] + t1[j] - t2[j] + t3[j] - t4[j] - t5[j] - t6[j]);
     }
 
-    /** The input of one half of the tank: the diffused input and, a sample late, the other
-        half's output through the decay; fromOtherBefore is that term for the run's first sample. */
-    void crossFeed (const float* diffused, const float* fromOther, const float* decay, float fromOtherBefore,
-                    float* __restrict output, int count) noexcept
+    /** Both halves' first allpasses in one pass, each fed with the diffused input and, a
+        sample late, the other half's output through the decay (fromOtherBefore: that term for
+        the run's first sample), and written into the delay after it. Neither half reads what
+        the other writes. */
+    void runTankInputs (const float* diffused, const float* decay,
+                        const float* __restrict fromRight, float rightBefore, float* __restrict ringLeft, float gainLeft,
+                        float* __restrict delayLeft,
+                        const float* __restrict fromLeft, float leftBefore, float* __restrict ringRight, float gainRight,
+                        float* __restrict delayRight, int count) noexcept
     {
-        output[0] = diffused[0] + fromOtherBefore;
+        const auto allpass = [] (float x, float& ring, float g)
+        {
+            const auto out = -g * x + ring;
+            ring = out * g + x;
+            return out;
+        };
+
+        delayLeft[0] = allpass (diffused[0] + rightBefore, ringLeft[0], gainLeft);
+        delayRight[0] = allpass (diffused[0] + leftBefore, ringRight[0], gainRight);
 
         for (int j = 1; j < count; ++j)
-            output[j] = diffused[j] + fromOther[j - 1] * decay[j - 1];
+        {
+            const auto xLeft = diffused[j] + fromRight[j - 1] * decay[j - 1];
+            const auto outLeft = -gainLeft * xLeft + ringLeft[j];
+            ringLeft[j] = outLeft * gainLeft + xLeft;
+            delayLeft[j] = outLeft;
+
+            const auto xRight = diffused[j] + fromLeft[j - 1] * decay[j - 1];
+            const auto outRight = -gainRight * xRight + ringRight[j];
+            ringRight[j] = outRight * gainRight + xRight;
+            delayRight[j] = outRight;
+        }
     }
 
-    void mixOutput (const float* tank, const float* early, const float* dry, const float* mix,
-                    float tankShare, float earlyShare, float gain, float* __restrict output, int count) noexcept
+    /** Both halves' second allpasses, whose gain follows the decay sample by sample, each
+        written into the delay after it. */
+    void runTankOutputs (const float* dampedA, const float* dampedB, const float* gains, float* __restrict ringA,
+                         float* __restrict ringB, float* __restrict delayA, float* __restrict delayB, int count) noexcept
     {
         for (int j = 0; j < count; ++j)
         {
-            const auto wet = tank[j] * tankShare + earlyShare * early[j];
-            output[j] = ((wet - dry[j]) * mix[j] + dry[j]) * gain;
+            const auto g = gains[j];
+            const auto outA = -g * dampedA[j] + ringA[j];
+            ringA[j] = outA * g + dampedA[j];
+            delayA[j] = outA;
+
+            const auto outB = -g * dampedB[j] + ringB[j];
+            ringB[j] = outB * g + dampedB[j];
+            delayB[j] = outB;
+        }
+    }
+
+    struct MixSettings { const float* mix; float tankShare, earlyShare, gain; };
+
+    void mixOutput (const float* tankLeft, const float* tankRight, const float* earlyLeft, const float* earlyRight,
+                    const float* dryLeft, const float* dryRight, MixSettings m,
+                    float* __restrict outLeft, float* __restrict outRight, int count) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            const auto wetLeft = tankLeft[j] * m.tankShare + m.earlyShare * earlyLeft[j];
+            const auto wetRight = tankRight[j] * m.tankShare + m.earlyShare * earlyRight[j];
+            const auto left = ((wetLeft - dryLeft[j]) * m.mix[j] + dryLeft[j]) * m.gain;
+            const auto right = ((wetRight - dryRight[j]) * m.mix[j] + dryRight[j]) * m.gain;
+            outLeft[j] = left;
+            outRight[j] = right;
         }
     }
 }
@@ -531,16 +620,14 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
     auto& s = scratch;
 
     // The whole run's input is read before any output is written, so in place is safe.
-    finiteOrSilence (inLeft, s.dryLeft.data(), count);
-    finiteOrSilence (inRight, s.dryRight.data(), count);
+    finiteOrSilence (inLeft, inRight, s.dryLeft.data(), s.dryRight.data(), count);
 
     // A run of one sample may have a tap on the sample it writes; any other reads the taps first.
     const auto tapsBeforeWrites = TankDelay::readsBeforeWrites (shortestTankTap, count);
 
     advanceGlides (start, count, block);
     runFilters (count, tapsBeforeWrites);
-    runEarlyReflections (earlyLeft, 0.5f, 0.3f, 0.4f, 0.2f, s.earlyLeft.data(), count);
-    runEarlyReflections (earlyRight, 0.3f, 0.5f, 0.2f, 0.4f, s.earlyRight.data(), count);
+    runEarlyReflections (count);
     runDiffusers (count, block);
     runTank (count, tapsBeforeWrites);
     writeOutput (outLeft, outRight, count, block);
@@ -648,16 +735,15 @@ std::array<const float*, 7> PlateReverb::earlyTaps (const plate::MultiTapDelay& 
     return taps;
 }
 
-/** One early-reflection line: fed with fromLeft l + fromRight r, heard through the sum of its
-    taps (made with the filters) and a direct 0.5 (directLeft l + directRight r). */
-void PlateReverb::runEarlyReflections (plate::MultiTapDelay& line, float fromLeft, float fromRight,
-                                       float directLeft, float directRight, float* output, int count) noexcept
+/** The early-reflection lines, heard through the sums of their taps (made with the filters) and
+    a direct part of the input, each fed with its own mix of the two sides. */
+void PlateReverb::runEarlyReflections (int count) noexcept
 {
     auto& s = scratch;
-    addDirect (s.left.data(), s.right.data(), directLeft, directRight, output, count);
-
-    weightedSum (s.left.data(), fromLeft, s.right.data(), fromRight, line.writeSpan(), count);
-    line.commit (count);
+    feedEarlyLines (s.left.data(), s.right.data(), { 0.5f, 0.3f, 0.4f, 0.2f }, { 0.3f, 0.5f, 0.2f, 0.4f },
+                    s.earlyLeft.data(), s.earlyRight.data(), earlyLeft.writeSpan(), earlyRight.writeSpan(), count);
+    earlyLeft.commit (count);
+    earlyRight.commit (count);
 }
 
 /** The pre-delay and the four input allpasses, leaving the tank's input in scratch.diffused. */
@@ -665,18 +751,27 @@ void PlateReverb::runDiffusers (int count, const BlockSettings& block) noexcept
 {
     auto& s = scratch;
 
+    // A pre-delay of 0 or 1 delays by one sample: the average is written a place further on,
+    // behind the one sample the line holds, and what the line keeps is the run's last.
+    if (block.preDelaySettled && preDelayLine.isOneSampleAt (s.preDelayLength[0]))
+    {
+        auto* shifted = s.preDelayed.data();
+        shifted[0] = preDelayLine.front();
+        average (s.left.data(), s.right.data(), shifted + 1, count);
+        preDelayLine.hold (shifted[count], s.preDelayLength[0]);
+        diffuse (shifted, inputAllpasses, s.diffused.data(), count);
+        return;
+    }
+
     average (s.left.data(), s.right.data(), s.work.data(), count);
 
     // A gliding pre-delay changes length sample by sample.
     if (block.preDelaySettled)
-        preDelayLine.process (s.work.data(), s.preDelayLength[0], s.diffused.data(), count);
+        preDelayLine.process (s.work.data(), s.preDelayLength[0], s.preDelayed.data(), count);
     else
-        preDelayLine.process (s.work.data(), s.preDelayLength.data(), s.diffused.data(), count);
+        preDelayLine.process (s.work.data(), s.preDelayLength.data(), s.preDelayed.data(), count);
 
-    inputAllpasses[0].process (s.diffused.data(), s.work.data(), count);
-    inputAllpasses[1].process (s.work.data(), s.diffused.data(), count);
-    inputAllpasses[2].process (s.diffused.data(), s.work.data(), count);
-    inputAllpasses[3].process (s.work.data(), s.diffused.data(), count);
+    diffuse (s.preDelayed.data(), inputAllpasses, s.diffused.data(), count);
 }
 
 /** The figure-eight: each half feeds the other through the decay, a sample later. What the
@@ -693,18 +788,21 @@ void PlateReverb::runTank (int count, bool tapsBeforeWrites) noexcept
     const auto nextLeftToRight = fromLeft[last] * s.decay[last];
 
     // Each allpass writes straight into the delay after it.
-    crossFeed (s.diffused.data(), fromRight, s.decay.data(), rightToLeft, s.work.data(), count);
-    l1.process (s.work.data(), ld1.writeSpan(), count);
+    runTankInputs (s.diffused.data(), s.decay.data(), fromRight, rightToLeft, l1.writeSpan(), l1.getGain(), ld1.writeSpan(),
+                   fromLeft, leftToRight, r1.writeSpan(), r1.getGain(), rd1.writeSpan(), count);
+    l1.commit (count);
     ld1.commit (count);
-
-    crossFeed (s.diffused.data(), fromLeft, s.decay.data(), leftToRight, s.work.data(), count);
-    r1.process (s.work.data(), rd1.writeSpan(), count);
+    r1.commit (count);
     rd1.commit (count);
 
     // LD2 and RD2 are written last: what they gave out is read above.
-    l2.process (s.dampedLeft.data(), s.diffusion2.data(), ld2.writeSpan(), count);
+    runTankOutputs (s.dampedLeft.data(), s.dampedRight.data(), s.diffusion2.data(), l2.writeSpan(), r2.writeSpan(),
+                    ld2.writeSpan(), rd2.writeSpan(), count);
+    l2.setGain (s.diffusion2[last]);
+    r2.setGain (s.diffusion2[last]);
+    l2.commit (count);
     ld2.commit (count);
-    r2.process (s.dampedRight.data(), s.diffusion2.data(), rd2.writeSpan(), count);
+    r2.commit (count);
     rd2.commit (count);
 
     rightToLeft = nextRightToLeft;
@@ -743,8 +841,6 @@ void PlateReverb::sumTankTaps (int count) noexcept
 void PlateReverb::writeOutput (float* outLeft, float* outRight, int count, const BlockSettings& block) noexcept
 {
     const auto& s = scratch;
-    mixOutput (s.tankLeft.data(), s.earlyLeft.data(), s.dryLeft.data(), s.mix.data(),
-               block.tankShare, block.earlyShare, block.gain, outLeft, count);
-    mixOutput (s.tankRight.data(), s.earlyRight.data(), s.dryRight.data(), s.mix.data(),
-               block.tankShare, block.earlyShare, block.gain, outRight, count);
+    mixOutput (s.tankLeft.data(), s.tankRight.data(), s.earlyLeft.data(), s.earlyRight.data(), s.dryLeft.data(), s.dryRight.data(),
+               { s.mix.data(), block.tankShare, block.earlyShare, block.gain }, outLeft, outRight, count);
 }

@@ -147,7 +147,8 @@ private:
         RunSamples left, right;                             // after the input filters
         RunSamples dampedLeft, dampedRight;                 // after the damping filters
         RunSamples earlyLeft, earlyRight;
-        RunSamples diffused;                                // the tank's input
+        std::array<float, (size_t) maximumRun + 1> preDelayed; // the tank's input before and
+        RunSamples diffused;                                   // after the input allpasses
         RunSamples tankLeft, tankRight;                     // the tank's output taps, summed
         RunSamples work;
     };
@@ -177,8 +178,7 @@ private:
     void runFilters (int count, bool tapsBeforeWrites) noexcept;
     using EarlyDelays = std::array<int, (size_t) numEarlyTaps>;
     std::array<const float*, 7> earlyTaps (const plate::MultiTapDelay& line, const EarlyDelays& delays) const noexcept;
-    void runEarlyReflections (plate::MultiTapDelay& line, float fromLeft, float fromRight,
-                              float directLeft, float directRight, float* output, int count) noexcept;
+    void runEarlyReflections (int count) noexcept;
     void runDiffusers (int count, const BlockSettings& block) noexcept;
     void runTank (int count, bool tapsBeforeWrites) noexcept;
     std::array<const float*, (size_t) numTankTaps> tankTapsBefore() const noexcept;

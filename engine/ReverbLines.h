@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace plate
 {
@@ -303,6 +304,18 @@ namespace plate
             return allBelow (data, capacity, level);
         }
 
+        /** Whether the line at newLength delays by one sample from where it stands, so that a
+            run at that length can go through front() and hold() alone. */
+        bool isOneSampleAt (int newLength) const noexcept { return clampLength (newLength) <= 1 && writeIndex == 0; }
+
+        /** Keeps x as the one sample the line holds at newLength, 0 or 1. */
+        void hold (float x, int newLength) noexcept
+        {
+            jassert (isOneSampleAt (newLength));
+            length = clampLength (newLength);
+            data[0] = x;
+        }
+
         float process (float x, int newLength) noexcept
         {
             length = clampLength (newLength);
@@ -378,9 +391,12 @@ namespace plate
         One pass, with u = input - low and band b, is
             u' = u - f b - e,    b' = f u' + (1 - 2f) b        (e = 1e-25, see below)
         which is linear in (u, b). The four passes of a sample are therefore one 2 x 2 matrix
-        and offset, worked out whenever the cutoff moves: the recursion then waits on four
-        operations a sample rather than twenty-eight. Writing it in u rather than low keeps the
-        filter's gain of exactly 1 for a steady input, whatever the rounding of the matrix. */
+        and offset, worked out whenever the cutoff moves, and two samples are that matrix
+        squared with the second sample's change of input carried in: a run steps its state two
+        samples at a time, forming the first sample's output beside the step, so the recursion
+        waits on four operations per two samples rather than twenty-eight a sample. Writing it
+        in u rather than low keeps the filter's gain of exactly 1 for a steady input, whatever
+        the rounding of the matrices. */
     template <int lanes>
     class StateVariableFilter
     {
@@ -463,38 +479,72 @@ namespace plate
         void process (const std::array<const float*, (size_t) lanes>& input,
                       const std::array<float*, (size_t) lanes>& output, int count, Between&& between) noexcept
         {
+            static_assert (group % 4 == 0, "groups of whole blocks of four samples");
+
             // Everything the recursion touches is a local, so that it stays in registers.
             const auto coefficients = *this;
             auto l = low, b = band;
 
-            const auto stepAt = [&] (int j)
+            const auto gather = [&input] (int j)
             {
                 Vector in {};
 
                 for (int lane = 0; lane < lanes; ++lane)
                     in[lane] = input[(size_t) lane][j];
 
-                const auto out = coefficients.step (in, l, b);
+                return in;
+            };
 
+            const auto scatter = [&output] (int j, Vector out)
+            {
                 for (int lane = 0; lane < lanes; ++lane)
                     output[(size_t) lane][j] = out[lane];
+            };
+
+            // From sample `from` to `to`: four lanes go four samples at a time, turned from one
+            // vector per lane into one per sample and back, then pairs, then a last sample alone.
+            const auto stepThrough = [&] (int from, int to)
+            {
+                auto j = from;
+
+                if constexpr (lanes == 4)
+                {
+                    for (; j + 4 <= to; j += 4)
+                    {
+                        const auto in = transpose (load (input[0] + j), load (input[1] + j), load (input[2] + j), load (input[3] + j));
+                        std::array<Vector, 4> out;
+                        coefficients.stepPair (in[0], in[1], l, b, out[0], out[1]);
+                        coefficients.stepPair (in[2], in[3], l, b, out[2], out[3]);
+                        const auto byLane = transpose (out[0], out[1], out[2], out[3]);
+
+                        for (size_t lane = 0; lane < 4; ++lane)
+                            store (output[lane] + j, byLane[lane]);
+                    }
+                }
+
+                for (; j + 2 <= to; j += 2)
+                {
+                    Vector first {}, second {};
+                    coefficients.stepPair (gather (j), gather (j + 1), l, b, first, second);
+                    scatter (j, first);
+                    scatter (j + 1, second);
+                }
+
+                if (j < to)
+                    scatter (j, coefficients.step (gather (j), l, b));
             };
 
             int first = 0;
 
             for (; first + group <= count; first += group)
             {
-                for (int j = first; j < first + group; ++j)
-                    stepAt (j);
-
+                stepThrough (first, first + group);
                 between (first, group);
             }
 
             if (first < count)
             {
-                for (int j = first; j < count; ++j)
-                    stepAt (j);
-
+                stepThrough (first, count);
                 between (first, count - first);
             }
 
@@ -527,6 +577,45 @@ namespace plate
             return l;
         }
 
+        /** Two audio samples of every lane, x1 then x2. The state goes straight to the second
+            sample: what the second sample's input adds (x2 - x1 through the first matrix) and
+            the first sample's output need nothing of the recursion but its u and band, so they
+            are worked out beside it. */
+        void stepPair (Vector x1, Vector x2, Vector& l, Vector& b, Vector& y1, Vector& y2) const noexcept
+        {
+            const auto u = x1 - l;
+            const auto change = x2 - x1;
+            const auto secondU = uFromU * change + pairUOffset;
+            const auto secondBand = bandFromU * change + pairBandOffset;
+
+            y1 = x1 - (uFromU * u + (uFromBand * b + uOffset));
+            const auto nextU = pairUFromU * u + (pairUFromBand * b + secondU);
+            b = pairBandFromU * u + (pairBandFromBand * b + secondBand);
+            l = x2 - nextU;
+            y2 = l;
+        }
+
+        static Vector load (const float* x) noexcept
+        {
+            Vector v;
+            std::memcpy (&v, x, sizeof (v));
+            return v;
+        }
+
+        static void store (float* x, Vector v) noexcept { std::memcpy (x, &v, sizeof (v)); }
+
+        /** Four rows of four become four columns: samples by lane to lanes by sample, or back. */
+        static std::array<Vector, 4> transpose (Vector r0, Vector r1, Vector r2, Vector r3) noexcept
+        {
+            const auto low01 = __builtin_shufflevector (r0, r1, 0, 4, 1, 5);
+            const auto high01 = __builtin_shufflevector (r0, r1, 2, 6, 3, 7);
+            const auto low23 = __builtin_shufflevector (r2, r3, 0, 4, 1, 5);
+            const auto high23 = __builtin_shufflevector (r2, r3, 2, 6, 3, 7);
+
+            return { __builtin_shufflevector (low01, low23, 0, 1, 4, 5), __builtin_shufflevector (low01, low23, 2, 3, 6, 7),
+                     __builtin_shufflevector (high01, high23, 0, 1, 4, 5), __builtin_shufflevector (high01, high23, 2, 3, 6, 7) };
+        }
+
         /** f = 2 sin (pi cutoff / rate). The cutoff is held below the point where the
             recursion goes unstable, which only matters at audio rates under 41 kHz. */
         void updateCoefficients (int lane) noexcept
@@ -555,6 +644,17 @@ namespace plate
             bandFromBand[lane] = (float) total[3];
             uOffset[lane] = (float) offset[0];
             bandOffset[lane] = (float) offset[1];
+
+            // Two samples: the matrix squared, and the first sample's offset carried through the
+            // second. The second's change of input enters through the one-sample matrix.
+            const auto pair = multiply (total, total);
+            const auto pairOffset = add (apply (total, offset), offset);
+            pairUFromU[lane] = (float) pair[0];
+            pairUFromBand[lane] = (float) pair[1];
+            pairBandFromU[lane] = (float) pair[2];
+            pairBandFromBand[lane] = (float) pair[3];
+            pairUOffset[lane] = (float) pairOffset[0];
+            pairBandOffset[lane] = (float) pairOffset[1];
         }
 
         using Matrix = std::array<double, 4>; // row by row
@@ -577,6 +677,7 @@ namespace plate
         Lanes cutoff = filled (1000.0f);
         Lanes f {};
         Vector uFromU {}, uFromBand {}, bandFromU {}, bandFromBand {}, uOffset {}, bandOffset {};
+        Vector pairUFromU {}, pairUFromBand {}, pairBandFromU {}, pairBandFromBand {}, pairUOffset {}, pairBandOffset {};
         Vector low {}, band {};
 
         static Lanes filled (float value) noexcept

@@ -354,7 +354,7 @@ TEST (PlateReverbLines, RunsMatchSampleBySample)
     }
 }
 
-TEST (PlateReverbLines, PreDelayAndFilterRunsMatchSampleBySample)
+TEST (PlateReverbLines, PreDelayAndFilterRunsFollowSampleBySample)
 {
     std::vector<float> storage ((size_t) plate::lineStorage * 2);
     plate::PreDelay single, runs;
@@ -385,6 +385,10 @@ TEST (PlateReverbLines, PreDelayAndFilterRunsMatchSampleBySample)
         ASSERT_EQ (runs.getWriteIndex(), single.getWriteIndex()) << length;
     }
 
+    // The filters' runs step two samples at a time, which rounds differently from one at a time
+    // by a few steps of the last bit: runs cut anywhere (odd lengths, shorter than a block of four,
+    // across the groups) follow the sample-by-sample filter that closely, on noise and then on a
+    // steady input.
     plate::StateVariableFilter<4> filter, filterRuns;
 
     for (auto* f : { &filter, &filterRuns })
@@ -395,28 +399,42 @@ TEST (PlateReverbLines, PreDelayAndFilterRunsMatchSampleBySample)
             f->setCutoff (lane, 200.0f + 5000.0f * (float) lane);
     }
 
+    constexpr int filterSamples = 6000;
     std::array<std::vector<float>, 4> in, out;
 
     for (int lane = 0; lane < 4; ++lane)
     {
-        in[(size_t) lane].resize (500);
-        out[(size_t) lane].resize (500);
+        in[(size_t) lane].resize (filterSamples);
+        out[(size_t) lane].resize (filterSamples);
 
-        for (auto& x : in[(size_t) lane])
-            x = random.nextFloat() * 2.0f - 1.0f;
+        for (size_t j = 0; j < filterSamples; ++j)
+            in[(size_t) lane][j] = j < 2000 ? random.nextFloat() * 2.0f - 1.0f : 0.5f;
     }
 
-    filterRuns.process ({ in[0].data(), in[1].data(), in[2].data(), in[3].data() },
-                        { out[0].data(), out[1].data(), out[2].data(), out[3].data() }, 500);
+    for (int done = 0; done < filterSamples;)
+    {
+        const auto count = juce::jmin (filterSamples - done, 1 + random.nextInt (40));
+        const auto at = [done] (auto& lane) { return lane.data() + done; };
+        filterRuns.process ({ at (in[0]), at (in[1]), at (in[2]), at (in[3]) },
+                            { at (out[0]), at (out[1]), at (out[2]), at (out[3]) }, count);
+        done += count;
+    }
 
-    for (size_t j = 0; j < 500; ++j)
+    auto worst = 0.0f;
+
+    for (size_t j = 0; j < filterSamples; ++j)
     {
         plate::StateVariableFilter<4>::Lanes x { in[0][j], in[1][j], in[2][j], in[3][j] };
         filter.process (x);
 
         for (size_t lane = 0; lane < 4; ++lane)
-            ASSERT_EQ (out[lane][j], x[lane]) << lane << " " << j;
+        {
+            worst = juce::jmax (worst, std::abs (out[lane][j] - x[lane]));
+            ASSERT_NEAR (out[lane][j], x[lane], 2.0e-6f) << lane << " " << j;
+        }
     }
+
+    RecordProperty ("worst_filter_difference", juce::String (worst, 3, true).toStdString());
 }
 
 TEST (PlateReverbLines, LengthsFollowTheRateAndAreClamped)
