@@ -395,8 +395,8 @@ namespace plate
         squared with the second sample's change of input carried in: a run steps its state two
         samples at a time, forming the first sample's output beside the step, so the recursion
         waits on four operations per two samples rather than twenty-eight a sample. Writing it
-        in u rather than low keeps the filter's gain of exactly 1 for a steady input, whatever
-        the rounding of the matrices. */
+        in u rather than low keeps the gain for a steady input within a few rounding steps of
+        1 (about 3e-7 below it at the lowest cutoffs), whatever the rounding of the matrices. */
     template <int lanes>
     class StateVariableFilter
     {
