@@ -46,6 +46,36 @@ namespace
         if (field.load (std::memory_order_relaxed) != value)
             field.store (value);
     }
+
+    // A settled gain or amount is the same number on every sample: these loops run several
+    // samples at a time. Like the voices before them and Drive and the plate after, they take
+    // eight at a time where the processor has AVX2: a load that spans stores of another width,
+    // just made, waits for them to reach the cache, which in a short block costs more than the
+    // arithmetic. The same operations either way, so the same samples.
+   #if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__)
+    __attribute__ ((target_clones ("avx2", "default")))
+   #endif
+    void applyGain (float* __restrict left, float* __restrict right, float gain, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] *= gain;
+            right[i] *= gain;
+        }
+    }
+
+   #if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__)
+    __attribute__ ((target_clones ("avx2", "default")))
+   #endif
+    void addScaled (float* __restrict left, float* __restrict right, const float* __restrict wetLeft,
+                    const float* __restrict wetRight, float amount, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] += amount * wetLeft[i];
+            right[i] += amount * wetRight[i];
+        }
+    }
 }
 
 juce::String TamborellAudioProcessor::parameterName (int index)
@@ -515,17 +545,9 @@ void TamborellAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, con
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
-    // A settled gain or amount is the same number on every sample: those loops run several
-    // samples at a time.
     if (masterGain.isSettled())
     {
-        const auto gain = masterGain.getTarget();
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            left[i] *= gain;
-            right[i] *= gain;
-        }
+        applyGain (left, right, masterGain.getTarget(), numSamples);
     }
     else
     {
@@ -548,13 +570,7 @@ void TamborellAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, con
 
     if (reverbAmount.isSettled())
     {
-        const auto amount = reverbAmount.getTarget();
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            left[i] += amount * wetLeft[i];
-            right[i] += amount * wetRight[i];
-        }
+        addScaled (left, right, wetLeft, wetRight, reverbAmount.getTarget(), numSamples);
     }
     else
     {
