@@ -148,7 +148,7 @@ namespace QuillmereVortel
                 auto* voice = synth.ownVoices[index];
 
                 // What isVoiceActive() asks, without a virtual call; a voice found free leaves the set.
-                if (voice->getCurrentlyPlayingNote() < 0)
+                if (! voice->isSounding())
                 {
                     synth.maybeSounding &= ~(1u << index);
                     continue;
