@@ -65,8 +65,9 @@ namespace QuillmereVortel
 
         int roundRobin = 0;
 
-        // The voices in the order JUCE holds them, and a bit for each that a note has started and
-        // no span has yet found free: a span visits only those, so an idle voice costs it nothing.
+        // The voices made with the synth, in JUCE's order, and a bit for each that a note has started
+        // and no span has yet found free: a span visits only those, so an idle voice costs it
+        // nothing. Only voices in JUCE's list are started, so a removed one's bit stays clear.
         std::array<ClapVoice*, numVoices> ownVoices {};
         unsigned maybeSounding = 0;
 
