@@ -4,8 +4,11 @@ namespace QuillmereVortel
 {
     ClapSynth::ClapSynth()
     {
-        for (int i = 0; i < numVoices; ++i)
-            addVoice (new ClapVoice());
+        for (auto*& voice : ownVoices)
+        {
+            voice = new ClapVoice();
+            addVoice (voice);
+        }
     }
 
     void ClapSynth::setNote (int note) noexcept
@@ -33,7 +36,12 @@ namespace QuillmereVortel
                     stopVoice (voice, 1.0f, true);
             }
 
-            startVoice (voiceFor (sound), sound, midiChannel, midiNoteNumber, velocity);
+            auto* voice = voiceFor (sound);
+            startVoice (voice, sound, midiChannel, midiNoteNumber, velocity);
+
+            for (size_t i = 0; i < ownVoices.size(); ++i)
+                if (ownVoices[i] == voice)
+                    maybeSounding |= 1u << i;
         }
 
         if (++roundRobin > numSlots - 1)
@@ -130,11 +138,21 @@ namespace QuillmereVortel
 
         for (int i = 0; i < numSynths; ++i)
         {
-            for (auto* voice : synths[i]->voices)
+            auto& synth = *synths[i];
+
+            for (size_t index = 0; index < (size_t) numVoices && (synth.maybeSounding >> index) != 0; ++index)
             {
-                // What isVoiceActive() asks, without a virtual call for each voice on every span.
-                if (voice->getCurrentlyPlayingNote() < 0)
+                if ((synth.maybeSounding & (1u << index)) == 0)
                     continue;
+
+                auto* voice = synth.ownVoices[index];
+
+                // What isVoiceActive() asks, without a virtual call; a voice found free leaves the set.
+                if (! voice->isSounding())
+                {
+                    synth.maybeSounding &= ~(1u << index);
+                    continue;
+                }
 
                 if (numActive == (int) active.size())
                 {
@@ -142,7 +160,7 @@ namespace QuillmereVortel
                     numActive = 0;
                 }
 
-                active[(size_t) numActive++] = static_cast<ClapVoice*> (voice);
+                active[(size_t) numActive++] = voice;
             }
         }
 

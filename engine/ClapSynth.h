@@ -5,6 +5,7 @@
 #include "ClapSound.h"
 #include "ClapVoice.h"
 #include <juce_events/juce_events.h>
+#include <array>
 
 namespace QuillmereVortel
 {
@@ -63,6 +64,12 @@ namespace QuillmereVortel
                                      int startSample, int numSamples) noexcept;
 
         int roundRobin = 0;
+
+        // The voices made with the synth, in JUCE's order, and a bit for each that a note has started
+        // and no span has yet found free: a span visits only those, so an idle voice costs it
+        // nothing. Only voices in JUCE's list are started, so a removed one's bit stays clear.
+        std::array<ClapVoice*, numVoices> ownVoices {};
+        unsigned maybeSounding = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClapSynth)
     };

@@ -729,32 +729,41 @@ namespace QuillmereVortel
         if (safeSamples <= 0)
             return false;
 
-        // The sample or two of attack and decay after a hit, on a copy that is replayed only if
-        // the stretch is taken.
-        auto steps = envelope;
         auto position = readPosition;
         float base = 0.0f, coefficient = 1.0f;
+        auto output = envelope.getOutput();
+        auto holds = envelope.getState() == AdsrEnvelope::State::sustain;
         int k = 0;
 
-        while (! steps.getSteadyStep (base, coefficient))
+        if (! envelope.getSteadyStep (base, coefficient))
         {
-            if (k == safeSamples || steps.getState() == AdsrEnvelope::State::idle)
-                return false;
+            // The sample or two of attack and decay after a hit, on a copy that is replayed only if
+            // the stretch is taken; a held or released voice, the common case, needs no copy.
+            auto steps = envelope;
 
-            const auto e = steps.next();
+            while (! steps.getSteadyStep (base, coefficient))
+            {
+                if (k == safeSamples || steps.getState() == AdsrEnvelope::State::idle)
+                    return false;
 
-            if (e <= 0.000001f)
-                return false;
+                const auto e = steps.next();
 
-            envelopeAhead[(size_t) k] = e;
-            positionsAhead[(size_t) k] = position;
-            position += pitchRatio;
-            ++k;
+                if (e <= 0.000001f)
+                    return false;
+
+                envelopeAhead[(size_t) k] = e;
+                positionsAhead[(size_t) k] = position;
+                position += pitchRatio;
+                ++k;
+            }
+
+            output = steps.getOutput();
+            holds = steps.getState() == AdsrEnvelope::State::sustain;
         }
 
-        ahead.chain = { steps.getOutput(), base, coefficient, envelopeAhead.data(), k, safeSamples };
+        ahead.chain = { output, base, coefficient, envelopeAhead.data(), k, safeSamples };
         ahead.unsteadySteps = k;
-        ahead.holds = steps.getState() == AdsrEnvelope::State::sustain;
+        ahead.holds = holds;
         const auto steady = safeSamples - k;
         auto step = 0.0;
         ahead.stepped = exactPositionSteps (position, pitchRatio, steady, step);

@@ -37,6 +37,10 @@ namespace QuillmereVortel
         /** Pitch from 0 (an octave down) to 1 (an octave up); applies at the end of the next block. */
         void setPitch (float value) noexcept;
 
+        /** Whether the voice holds a sound: set and cleared with its note, and read from the fields
+            a span reads anyway rather than from JUCE's. */
+        bool isSounding() const noexcept { return playingSound != nullptr; }
+
         /** Stops at once, without a release, and frees the voice. */
         void silence() noexcept;
 
