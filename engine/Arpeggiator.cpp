@@ -54,6 +54,7 @@ void Arpeggiator::setTiming (double tempo, double stepLengthWholeNotes, double s
 
     cachedTempo = tempo;
     cachedStepLength = stepLengthWholeNotes;
+    stepsPerBeat = 0.25 / stepLengthWholeNotes;
     cachedSampleRate = sampleRate;
     samplesPerStep = 240000.0 / tempo * stepLengthWholeNotes * sampleRate / 1000.0;
 }
@@ -67,7 +68,7 @@ void Arpeggiator::syncToPosition (double position) noexcept
 {
     const auto steps = getNumSteps();
 
-    auto s = 0.25 / cachedStepLength * position;
+    auto s = stepsPerBeat * position;
 
     if (position < 0.0)
     {

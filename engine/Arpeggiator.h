@@ -66,6 +66,7 @@ private:
     void timerCallback() override;
 
     double cachedTempo = 0.0, cachedSampleRate = 42.0, cachedStepLength = 42.0;
+    double stepsPerBeat = 0.25 / 42.0; // worked out with the step length, not on every block
     std::atomic<int> numSteps { tamborell::numSteps }; // written through setNumSteps only
     std::atomic<bool> redrawPending { false };
 
