@@ -67,7 +67,8 @@ namespace QuillmereVortel
 
         // The voices made with the synth, in JUCE's order, and a bit for each that a note has started
         // and no span has yet found free: a span visits only those, so an idle voice costs it
-        // nothing. Only voices in JUCE's list are started, so a removed one's bit stays clear.
+        // nothing. The voices are made here and stay for the synth's life; a voice may be taken
+        // out of JUCE's list only before any note has started (its bit then never gets set).
         std::array<ClapVoice*, numVoices> ownVoices {};
         unsigned maybeSounding = 0;
 

@@ -775,12 +775,15 @@ namespace QuillmereVortel
             ahead.firstLength = steady;
             ahead.listedLength = 0;
             ahead.position = position + (double) steady * step;
+            ahead.secondPosition = ahead.position; // no second stretch, but no unset value either
+            ahead.secondStep = step;
         }
         else
         {
             // Where the positions cross a power of two: stepped up to the crossing, the few sums
             // around it listed, and stepped again in the next range where the rest stays in it.
             ahead.firstPosition = position;
+            ahead.step = 0.0; // stays 0 where no run is found
             ahead.firstLength = juce::jmax (0, juce::jmin (steady, exactPositionRun (position, pitchRatio, ahead.step)));
             if (ahead.firstLength > 0) // the step is unset where there is no run
                 position += (double) ahead.firstLength * ahead.step;

@@ -294,7 +294,7 @@ namespace plate
     using MultiTapDelay = TappedDelay<7>;
 
     /** A delay whose length may change every sample; 0 and 1 both delay by one sample. As its
-        length moves under it, it keeps no copy of its start: it is only used through process(). */
+        length moves under it, it keeps no copy of its start: it is only used through process(), front() and hold(). */
     class PreDelay : public TappedDelay<0>
     {
     public:
@@ -394,7 +394,10 @@ namespace plate
         and offset, worked out whenever the cutoff moves, and two samples are that matrix
         squared with the second sample's change of input carried in: a run steps its state two
         samples at a time, forming the first sample's output beside the step, so the recursion
-        waits on four operations per two samples rather than twenty-eight a sample. Writing it
+        waits on four operations per two samples rather than twenty-eight a sample. Where a run
+        starts decides which samples pair up, so the rounding, not the filter, moves with the
+        host's block size: runs of any length follow the one-sample step within a few rounding
+        steps (at most 6e-7 on noise, in the lines' tests). Writing it
         in u rather than low keeps the gain for a steady input within a few rounding steps of
         1 (about 3e-7 below it at the lowest cutoffs), whatever the rounding of the matrices. */
     template <int lanes>

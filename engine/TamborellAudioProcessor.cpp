@@ -48,7 +48,7 @@ namespace
     }
 
     // A settled gain or amount is the same number on every sample: these loops run several
-    // samples at a time. Like the voices before them and Drive and the plate after, they take
+    // samples at a time. Like the voices, Drive and the plate around them, they take
     // eight at a time where the processor has AVX2: a load that spans stores of another width,
     // just made, waits for them to reach the cache, which in a short block costs more than the
     // arithmetic. The same operations either way, so the same samples.
