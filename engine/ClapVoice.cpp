@@ -244,26 +244,65 @@ namespace QuillmereVortel
             return _mm256_add_ps (_mm256_mul_ps (before, _mm256_sub_ps (_mm256_set1_ps (1.0f), f)), _mm256_mul_ps (after, f));
         }
 
+        // Eight samples' shares of one voice in both channels, each product formed in
+        // renderSettled's order: while the envelope moves (from its values ahead, the gain and the
+        // level, with the pan gains), or while it holds (one amount per channel).
+        template <typename Walk>
+        struct WideShare
+        {
+            Walk walk;
+            const float* source;
+            const float* envelopes;
+            int nearLast;
+            __m256 gains, level, lefts, rights; // lefts, rights: the pan gains, or the amounts held
+
+            template <bool holds>
+            TAMBORELL_WIDE void take (int k, __m256& toLeft, __m256& toRight) noexcept
+            {
+                __m256d p0, p1;
+                walk.take (p0, p1);
+                const auto s = interpolated8 (source, p0, p1, nearLast);
+
+                if constexpr (holds)
+                {
+                    toLeft = _mm256_mul_ps (lefts, s);
+                    toRight = _mm256_mul_ps (rights, s);
+                }
+                else
+                {
+                    const auto amplitude = _mm256_mul_ps (_mm256_mul_ps (_mm256_loadu_ps (envelopes + k), gains), level);
+                    toLeft = _mm256_mul_ps (_mm256_mul_ps (lefts, amplitude), s);
+                    toRight = _mm256_mul_ps (_mm256_mul_ps (amplitude, rights), s);
+                }
+            }
+
+            /** Adds the shares of every whole group of eight and returns how many samples that was. */
+            template <bool holds>
+            TAMBORELL_WIDE int addGroups (float* left, float* right, int length) noexcept
+            {
+                int k = 0;
+
+                for (; k + 8 <= length; k += 8)
+                {
+                    __m256 toLeft, toRight;
+                    take<holds> (k, toLeft, toRight);
+                    _mm256_storeu_ps (left + k, _mm256_add_ps (_mm256_loadu_ps (left + k), toLeft));
+                    _mm256_storeu_ps (right + k, _mm256_add_ps (_mm256_loadu_ps (right + k), toRight));
+                }
+
+                return k;
+            }
+        };
+
         template <typename Positions>
         TAMBORELL_WIDE void addMovingWide (float* left, float* right, const float* source, int nearLast,
                                            const float* envelopes, const Positions& positions, int length,
                                            float gain, float l, float leftGain, float rightGain) noexcept
         {
-            const auto gains = _mm256_set1_ps (gain), level = _mm256_set1_ps (l);
-            const auto lefts = _mm256_set1_ps (leftGain), rights = _mm256_set1_ps (rightGain);
-            auto walk = positions.eight();
-            int k = 0;
-
-            for (; k + 8 <= length; k += 8)
-            {
-                __m256d p0, p1;
-                walk.take (p0, p1);
-                const auto s = interpolated8 (source, p0, p1, nearLast);
-                const auto amplitude = _mm256_mul_ps (_mm256_mul_ps (_mm256_loadu_ps (envelopes + k), gains), level);
-                _mm256_storeu_ps (left + k, _mm256_add_ps (_mm256_loadu_ps (left + k), _mm256_mul_ps (_mm256_mul_ps (lefts, amplitude), s)));
-                _mm256_storeu_ps (right + k, _mm256_add_ps (_mm256_loadu_ps (right + k), _mm256_mul_ps (_mm256_mul_ps (amplitude, rights), s)));
-            }
-
+            WideShare<typename Positions::Eight> share { positions.eight(), source, envelopes, nearLast,
+                                                         _mm256_set1_ps (gain), _mm256_set1_ps (l),
+                                                         _mm256_set1_ps (leftGain), _mm256_set1_ps (rightGain) };
+            const auto k = share.template addGroups<false> (left, right, length);
             addMovingFrom (k, left, right, source, envelopes, positions, length, gain, l, leftGain, rightGain);
         }
 
@@ -271,20 +310,11 @@ namespace QuillmereVortel
         TAMBORELL_WIDE void addHeldWide (float* left, float* right, const float* source, int nearLast,
                                          const Positions& positions, int length, float leftAmount, float rightAmount) noexcept
         {
-            const auto lefts = _mm256_set1_ps (leftAmount), rights = _mm256_set1_ps (rightAmount);
-            auto walk = positions.eight();
-            int k = 0;
+            WideShare<typename Positions::Eight> share { positions.eight(), source, nullptr, nearLast,
+                                                         _mm256_setzero_ps(), _mm256_setzero_ps(),
+                                                         _mm256_set1_ps (leftAmount), _mm256_set1_ps (rightAmount) };
 
-            for (; k + 8 <= length; k += 8)
-            {
-                __m256d p0, p1;
-                walk.take (p0, p1);
-                const auto s = interpolated8 (source, p0, p1, nearLast);
-                _mm256_storeu_ps (left + k, _mm256_add_ps (_mm256_loadu_ps (left + k), _mm256_mul_ps (lefts, s)));
-                _mm256_storeu_ps (right + k, _mm256_add_ps (_mm256_loadu_ps (right + k), _mm256_mul_ps (rights, s)));
-            }
-
-            for (; k < length; ++k)
+            for (auto k = share.template addGroups<true> (left, right, length); k < length; ++k)
             {
                 const auto s = interpolated (source, positions.at (k));
                 left[k] += leftAmount * s;
@@ -305,44 +335,15 @@ namespace QuillmereVortel
             bool holds;
         };
 
-        struct PairedShareWide
+        using PairedShareWide = WideShare<SteppedPositions::Eight>;
+
+        TAMBORELL_WIDE PairedShareWide wideShareOf (const PairedShare& share) noexcept
         {
-            SteppedPositions::Eight walk;
-            const float* source;
-            const float* envelopes;
-            int nearLast;
-            __m256 gains, level, lefts, rights;
-
-            TAMBORELL_WIDE explicit PairedShareWide (const PairedShare& share) noexcept
-                : walk (SteppedPositions { share.first, share.step }.eight()),
-                  source (share.source), envelopes (share.envelopes), nearLast (share.nearLast),
-                  gains (_mm256_set1_ps (share.gain)), level (_mm256_set1_ps (share.level)),
-                  lefts (_mm256_set1_ps (share.holds ? share.leftAmount : share.leftGain)),
-                  rights (_mm256_set1_ps (share.holds ? share.rightAmount : share.rightGain))
-            {
-            }
-
-            // Eight samples' shares, each product as addMovingWide or addHeldWide forms it.
-            template <bool holds>
-            TAMBORELL_WIDE void take (int k, __m256& toLeft, __m256& toRight) noexcept
-            {
-                __m256d p0, p1;
-                walk.take (p0, p1);
-                const auto s = interpolated8 (source, p0, p1, nearLast);
-
-                if constexpr (holds)
-                {
-                    toLeft = _mm256_mul_ps (lefts, s);
-                    toRight = _mm256_mul_ps (rights, s);
-                }
-                else
-                {
-                    const auto amplitude = _mm256_mul_ps (_mm256_mul_ps (_mm256_loadu_ps (envelopes + k), gains), level);
-                    toLeft = _mm256_mul_ps (_mm256_mul_ps (lefts, amplitude), s);
-                    toRight = _mm256_mul_ps (_mm256_mul_ps (amplitude, rights), s);
-                }
-            }
-        };
+            return { SteppedPositions { share.first, share.step }.eight(), share.source, share.envelopes, share.nearLast,
+                     _mm256_set1_ps (share.gain), _mm256_set1_ps (share.level),
+                     _mm256_set1_ps (share.holds ? share.leftAmount : share.leftGain),
+                     _mm256_set1_ps (share.holds ? share.rightAmount : share.rightGain) };
+        }
 
         template <bool firstHolds, bool secondHolds>
         TAMBORELL_WIDE void addPairedWide (float* left, float* right, PairedShareWide first, PairedShareWide second, int length) noexcept
@@ -363,7 +364,7 @@ namespace QuillmereVortel
         // of groups of eight.
         TAMBORELL_WIDE void addPairWide (float* left, float* right, const PairedShare& first, const PairedShare& second, int length) noexcept
         {
-            const PairedShareWide a (first), b (second);
+            const auto a = wideShareOf (first), b = wideShareOf (second);
 
             if (first.holds)
             {
