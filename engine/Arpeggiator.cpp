@@ -81,17 +81,24 @@ void Arpeggiator::syncToPosition (double position) noexcept
         return;
     }
 
+    // The whole steps before the position and the next boundary, from one truncation where the
+    // count fits in 62 bits: exactly floor and ceil there, in a shorter chain of instructions.
+    const auto fits = s < 0x1p62;
+    auto count = fits ? (std::int64_t) s : std::int64_t { 0 };
+    auto wholeSteps = fits ? (double) count : std::floor (s);
+    const auto nextBoundary = fits ? (wholeSteps < s ? wholeSteps + 1.0 : wholeSteps) : std::ceil (s);
+
     // A position a rounding error short of a step boundary is on the boundary: otherwise the
     // clock would step back and play the previous step again.
-    if ((std::ceil (s) - s) * samplesPerStep < boundaryTolerance)
-        s = std::ceil (s);
+    if ((nextBoundary - s) * samplesPerStep < boundaryTolerance)
+    {
+        count += nextBoundary != wholeSteps ? 1 : 0;
+        s = wholeSteps = nextBoundary;
+    }
 
-    phase = (s - std::floor (s)) * samplesPerStep;
+    phase = (s - wholeSteps) * samplesPerStep;
 
-    // The whole steps counted in integers where they fit, as the remainder is the same there.
-    const auto wholeSteps = std::floor (s);
-    const auto step = wholeSteps < 0x1p31 ? (int) wholeSteps % steps
-                                          : (int) std::fmod (wholeSteps, (double) steps);
+    const auto step = fits ? stepOfCount (count, steps) : (int) std::fmod (wholeSteps, (double) steps);
 
     if (step == currentStep)
         return;
@@ -101,6 +108,20 @@ void Arpeggiator::syncToPosition (double position) noexcept
 
     if (step == 0)
         redrawRandomRows();
+}
+
+int Arpeggiator::stepOfCount (std::int64_t count, int steps) noexcept
+{
+    // A host that plays on finds the clock on the step of the last block or the next one: the
+    // remainder follows from the last without a division.
+    if (steps != countedSteps || count < lastCount || count > lastCount + 1)
+        lastStepOfCount = (int) (count % steps);
+    else if (count == lastCount + 1)
+        lastStepOfCount = lastStepOfCount + 1 < steps ? lastStepOfCount + 1 : 0;
+
+    lastCount = count;
+    countedSteps = steps;
+    return lastStepOfCount;
 }
 
 void Arpeggiator::renderMidi (juce::MidiBuffer& midi, int firstSample, int numSamples) noexcept

@@ -13,6 +13,7 @@
 #include <juce_events/juce_events.h>
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 class Arpeggiator : public juce::ChangeBroadcaster,
                     private juce::Timer
@@ -63,12 +64,17 @@ private:
     void redrawRandomRows() noexcept;
     void sendNoteOffs (juce::MidiBuffer& midi, int samplePosition) noexcept;
     void advancePhase (int numSamples) noexcept;
+    int stepOfCount (std::int64_t wholeSteps, int steps) noexcept;
     void timerCallback() override;
 
     double cachedTempo = 0.0, cachedSampleRate = 42.0, cachedStepLength = 42.0;
     double stepsPerBeat = 0.25 / 42.0; // worked out with the step length, not on every block
     std::atomic<int> numSteps { tamborell::numSteps }; // written through setNumSteps only
     std::atomic<bool> redrawPending { false };
+
+    // The last whole-step count that syncToPosition turned into a step, for the next one.
+    std::int64_t lastCount = -2;
+    int countedSteps = 0, lastStepOfCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Arpeggiator)
 };

@@ -3,6 +3,10 @@
 #include "editor/TamborellProcessorEditor.h"
 #include <optional>
 
+#if JUCE_INTEL && JUCE_USE_SSE_INTRINSICS
+ #include <xmmintrin.h>
+#endif
+
 namespace
 {
     // The first 16 steps of each row; the constructor copies them to steps 16 to 31.
@@ -46,6 +50,41 @@ namespace
         if (field.load (std::memory_order_relaxed) != value)
             field.store (value);
     }
+
+    /** Denormal numbers flushed to zero for the whole block: the status register is read once,
+        and written (and set back afterwards) only where the host left them on. */
+    class DenormalsFlushed
+    {
+    public:
+       #if JUCE_INTEL && JUCE_USE_SSE_INTRINSICS
+        DenormalsFlushed() noexcept : saved (_mm_getcsr())
+        {
+            if ((saved & flushBits) != flushBits)
+                _mm_setcsr (saved | flushBits);
+        }
+
+        ~DenormalsFlushed()
+        {
+            if ((saved & flushBits) != flushBits)
+                _mm_setcsr (saved);
+        }
+
+    private:
+        static constexpr unsigned int flushBits = 0x8040; // flush to zero, denormals are zero
+        const unsigned int saved;
+       #else
+        DenormalsFlushed() noexcept
+        {
+            if (! juce::FloatVectorOperations::areDenormalsDisabled())
+                noDenormals.emplace();
+        }
+
+    private:
+        std::optional<juce::ScopedNoDenormals> noDenormals;
+       #endif
+
+        JUCE_DECLARE_NON_COPYABLE (DenormalsFlushed)
+    };
 
     // A settled gain or amount is the same number on every sample: these loops run several
     // samples at a time. Like the voices, Drive and the plate around them, they take
@@ -295,12 +334,7 @@ void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& hostBuffer
     if (wrapperType == wrapperType_VST3)
         numSamples = juce::jlimit (0, juce::jmax (0, getBlockSize()), numSamples);
 
-    // Denormal numbers are flushed to zero for the whole block, once: the status register is
-    // written (and set back afterwards) only where the host left them on.
-    std::optional<juce::ScopedNoDenormals> noDenormals;
-
-    if (! juce::FloatVectorOperations::areDenormalsDisabled())
-        noDenormals.emplace();
+    const DenormalsFlushed denormalsFlushed;
 
     // Transport: a host without a play head, or without a position, counts as stopped at
     // 120 BPM in 4/4 at position 0.
@@ -337,6 +371,16 @@ void TamborellAudioProcessor::processBlock (juce::AudioBuffer<float>& hostBuffer
     // as it came; otherwise each chunk gets a copy of its own events.
     const auto hostMidiFits = numSamples <= maxChunkSize
                            && (midi.isEmpty() || (midi.getFirstEventTime() >= 0 && midi.getLastEventTime() < numSamples));
+
+    // A block that is one chunk, all of it ours to write, is rendered where it lies.
+    if (hostMidiFits && numSamples == hostBuffer.getNumSamples())
+    {
+        if (numSamples > 0)
+            processChunk (hostBuffer, midi, transport);
+
+        midi.clear();
+        return;
+    }
 
     // Blocks of any length are rendered in chunks that the work buffers, sized once, always
     // hold: nothing is allocated however long a block the host sends.
@@ -503,8 +547,10 @@ void TamborellAudioProcessor::advanceSequencer (int& position, int target, int n
 
         // A run started by key while the host was stopped, or by the play button, runs free;
         // every other run follows the host's position.
+        // Most runs start at the chunk's first sample, where the offset is zero: adding 0.0
+        // instead of dividing gives the same position.
         if (! startedByKey)
-            arpeggiator.syncToPosition (position * tempo / (sampleRate * 60.0) + hostPosition);
+            arpeggiator.syncToPosition ((position == 0 ? 0.0 : position * tempo / (sampleRate * 60.0)) + hostPosition);
 
         arpeggiator.renderMidi (sequencerMidi, position, target - position);
         position = target;

@@ -498,3 +498,67 @@ TEST (SequencerClockTest, NotesLandOnTheSamplesASampleBySampleClockGives)
         }
     }
 }
+
+TEST (SequencerClockTest, SyncPutsTheClockWhereFloorAndCeilOfThePositionDo)
+{
+    // The step and phase of a host position, worked out plainly; the sync must land on exactly
+    // these while the host plays on, jumps, loops, and changes tempo or step count.
+    const auto plain = [] (const Arpeggiator& arp, double stepLength, double position)
+    {
+        auto s = 0.25 / stepLength * position;
+
+        if ((std::ceil (s) - s) * arp.getSamplesPerStep() < 1.0e-6)
+            s = std::ceil (s);
+
+        const auto whole = std::floor (s);
+        return std::pair { (s - whole) * arp.getSamplesPerStep(), (int) std::fmod (whole, (double) arp.getNumSteps()) };
+    };
+
+    struct Timing { double bpm, stepLength, sampleRate; };
+    constexpr Timing timings[] = { { 120.0, 0.125, 44100.0 }, { 97.3, 1.0 / 48.0, 96000.0 }, { 133.7, 1.0 / 12.0, 48000.0 }, { 61.0, 0.75, 44100.0 } };
+
+    for (const auto& t : timings)
+    {
+        Arpeggiator arp;
+        arp.setTiming (t.bpm, t.stepLength, t.sampleRate);
+        juce::Random random (11);
+        const auto beatsPerStep = 4.0 * t.stepLength;
+
+        // Step boundaries, a hair either side of them, and counts of steps around 2^31, 2^53 and past
+        // what 64-bit integers hold.
+        std::vector<double> jumps;
+
+        for (const double steps : { 1.0, 31.0, 32.0, 33.0, 0x1p31 - 1.0, 0x1p31, 0x1p31 + 1.0, 0x1p40 + 7.0, 0x1p52 + 3.0, 0x1p53, 0x1p61, 0x1p63 })
+            for (const auto position : { steps * beatsPerStep, std::nextafter (steps * beatsPerStep, 0.0), std::nextafter (steps * beatsPerStep, 1.0e300) })
+                jumps.push_back (position);
+
+        double position = 0.0;
+        int numSteps = tamborell::numSteps;
+
+        for (int block = 0; block < 4000; ++block)
+        {
+            if (block % 97 == 50)
+                position = jumps[(size_t) random.nextInt ((int) jumps.size())];
+            else if (block % 131 == 60)
+                position = random.nextDouble() * 64.0; // a loop back, or a jump ahead
+
+            if (block % 173 == 100)
+            {
+                numSteps = 1 + random.nextInt (tamborell::numSteps);
+                arp.setNumSteps (numSteps);
+            }
+
+            const auto before = arp.currentStep.load();
+            arp.newStep = false;
+            arp.syncToPosition (position);
+            const auto [phase, step] = plain (arp, t.stepLength, position);
+
+            ASSERT_EQ (arp.phase, phase) << t.bpm << " BPM, block " << block << ", position " << position;
+            ASSERT_EQ (arp.currentStep.load(), step) << t.bpm << " BPM, block " << block << ", position " << position;
+            ASSERT_EQ (arp.newStep, step != before) << "block " << block;
+
+            const auto length = block % 3 == 0 ? 32 : 1 + random.nextInt (700);
+            position += length * t.bpm / (60.0 * t.sampleRate);
+        }
+    }
+}
