@@ -1,15 +1,14 @@
 // What the step sequencer costs per block while it follows a playing host, as the processor runs
-// it: the default pattern at its default rate (1/8) and 120 BPM, 44.1 kHz, 256-sample blocks, the
-// clock moved to the host's position and then run over the block. The ratio is to copying a
-// 256-sample stereo block, timed in alternate batches in the same run.
+// it: the default pattern at its default rate (1/8) and 120 BPM, 44.1 kHz, blocks of 256 or 32
+// samples, the clock moved to the host's position and then run over the block. The ratio is to
+// copying a stereo block of the same length, timed in alternate batches in the same run.
 #include "engine/TamborellAudioProcessor.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 
 namespace
 {
-    constexpr int blockSize = 256;
-    constexpr int blocksPerBatch = 64; // a batch lasts long enough for the clock to resolve it
+    constexpr int framesPerBatch = 64 * 256; // a batch lasts long enough for the clock to resolve it
     constexpr double sampleRate = 44100.0, bpm = 120.0;
 }
 
@@ -17,6 +16,8 @@ namespace
 static void sequencerOverCopy (benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
+    const auto blockSize = (int) state.range (0);
+    const auto blocksPerBatch = framesPerBatch / blockSize;
 
     auto processor = std::make_unique<TamborellAudioProcessor>(); // its sequencer holds the default pattern
     auto& sequencer = processor->arpeggiator;
@@ -77,4 +78,4 @@ static void sequencerOverCopy (benchmark::State& state)
     state.counters["events_per_block"] = (double) events / (double) blocks;
 }
 
-BENCHMARK (sequencerOverCopy);
+BENCHMARK (sequencerOverCopy)->Arg (256)->Arg (32);

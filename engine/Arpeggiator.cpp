@@ -165,9 +165,19 @@ void Arpeggiator::renderMidi (juce::MidiBuffer& midi, int firstSample, int numSa
         const auto halfStep = samplesPerStep * 0.5;
         const auto nextThreshold = gate == notesOn ? juce::jmin (stepEnd, halfStep) : stepEnd;
 
+        const auto remaining = end - t;
+
+        // Most spans end before the next threshold, with a sample to spare, and inside the
+        // phase's power of two: they pass in one addition, exact as the single ones would be.
+        if (nextThreshold - phase > remaining + 1.0 && phase >= 1.0 && phase < 0x1p52
+            && nextPowerOfTwoAbove (phase) - phase > remaining)
+        {
+            phase += remaining;
+            break;
+        }
+
         // Samples whose phase surely stays below the next threshold, with a sample to spare for
         // rounding, pass at once; the last few are counted one by one.
-        const auto remaining = end - t;
         const auto surelyQuiet = std::ceil (nextThreshold - phase) - 2.0;
         const auto passed = surelyQuiet > 0.0 ? (int) juce::jmin ((double) remaining, surelyQuiet) : 0;
         advancePhase (passed);
