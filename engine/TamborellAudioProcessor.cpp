@@ -509,10 +509,10 @@ void TamborellAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, co
         if (wasPlaying)
             arpeggiator.stopAll (sequencerMidi, 0);
 
-        arpeggiator.running = false;
-        sequencerPlaying = false;
-        startedByKey = false;
-        keyHeld = false;
+        storeIfChanged (arpeggiator.running, false);
+        storeIfChanged (sequencerPlaying, false);
+        storeIfChanged (startedByKey, false);
+        storeIfChanged (keyHeld, false);
     }
 
     // While the sequencer plays, the instruments hear only its notes.
