@@ -184,7 +184,7 @@ TEST (ProcessorTest, BypassedBlocksAreExactZerosAndMidiIsNeverEmitted)
 }
 
 // Denormals are flushed while a block renders, and the host gets its floating-point mode back
-// as it left it, whether it flushes them itself or not.
+// as it left it, whether it flushes them itself, not at all, or only results (not inputs).
 #if defined (__SSE__)
 TEST (ProcessorTest, ABlockLeavesTheHostsFloatingPointModeAsItWas)
 {
@@ -201,6 +201,11 @@ TEST (ProcessorTest, ABlockLeavesTheHostsFloatingPointModeAsItWas)
         p.processBlock (buffer, midi);
         EXPECT_EQ (_mm_getcsr(), mode) << "host flushes: " << hostFlushes;
     }
+
+    constexpr unsigned int flushToZeroOnly = 0x8000;
+    _mm_setcsr ((before & ~0x8040u) | flushToZeroOnly);
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (_mm_getcsr(), (before & ~0x8040u) | flushToZeroOnly);
 
     _mm_setcsr (before);
 }
