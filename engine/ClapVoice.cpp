@@ -680,7 +680,9 @@ namespace QuillmereVortel
                         }
                     }
 
-                    voice.addAhead (span, ahead[v], from);
+                    if (from < ahead[v].chain.length) // a voice read whole with the one after it has nothing left
+                        voice.addAhead (span, ahead[v], from);
+
                     span.start += ahead[v].chain.length;
 
                     if (span.start >= span.end)
