@@ -769,7 +769,7 @@ namespace QuillmereVortel
         ahead.holds = holds;
         const auto steady = safeSamples - k;
         auto step = 0.0;
-        ahead.stepped = exactPositionSteps (position, pitchRatio, steady, step);
+        ahead.stepped = positionSteps (position, pitchRatio, steady, step);
 
         if (ahead.stepped)
         {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DspPrimitives.h"
+#include "ReadPositions.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <array>
 #include <atomic>
@@ -151,6 +152,7 @@ namespace QuillmereVortel
         float lastEnvelope = 0.0f;
         double pitchRatio = 1.0;
         double readPosition = 0.0;
+        ExactPositionSteps positionSteps; // the fixed read step kept while the range and ratio stay
         int rootNote = 60;
         double sourceRate = 44100.0;
 
