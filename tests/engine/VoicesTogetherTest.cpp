@@ -98,7 +98,9 @@ TEST (ReadPositions, KeptStepsAnswerAsWorkedOutAfresh)
                         << "from " << position << " by " << ratio << ", " << count << " steps";
 
                     if (claimed)
+                    {
                         ASSERT_EQ (keptStep, freshStep) << "from " << position << " by " << ratio;
+                    }
                 }
 
                 for (int k = 0; k < 37; ++k)
