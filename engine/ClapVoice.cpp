@@ -725,13 +725,46 @@ namespace QuillmereVortel
         return (int) juce::jlimit (0.0, (double) length, std::floor (room / pitchRatio) - 1.0);
     }
 
-    bool ClapVoice::beginAhead (const Span& span, Ahead& ahead) noexcept
+    inline bool ClapVoice::beginAhead (const Span& span, Ahead& ahead) noexcept
     {
         const auto safeSamples = safeSamplesOf (span);
 
         if (safeSamples <= 0)
             return false;
 
+        // Nearly every voice in nearly every span: held or released, its positions one fixed step
+        // apart throughout. Planned here, without a call; the rest by planAhead.
+        float base = 0.0f, coefficient = 1.0f;
+        auto step = 0.0;
+
+        if (! (envelope.getSteadyStep (base, coefficient) && positionSteps (readPosition, pitchRatio, safeSamples, step)))
+            return planAhead (span, ahead, safeSamples);
+
+        ahead.chain = { envelope.getOutput(), base, coefficient, envelopeAhead.data(), 0, safeSamples };
+        ahead.unsteadySteps = 0;
+        ahead.holds = envelope.getState() == AdsrEnvelope::State::sustain;
+        ahead.stepped = true;
+        ahead.firstPosition = readPosition;
+        ahead.step = step;
+        ahead.firstLength = safeSamples;
+        ahead.listedLength = 0;
+        ahead.position = readPosition + (double) safeSamples * step;
+        ahead.secondPosition = ahead.position; // no second stretch, but no unset value either
+        ahead.secondStep = step;
+
+        if (ahead.holds)
+        {
+            // As in planAhead.
+            const auto from = span.right == nullptr ? 0 : safeSamples - 1;
+            std::fill (envelopeAhead.begin() + from, envelopeAhead.begin() + safeSamples, ahead.chain.output);
+            ahead.chain.done = safeSamples;
+        }
+
+        return true;
+    }
+
+    bool ClapVoice::planAhead (const Span& span, Ahead& ahead, int safeSamples) noexcept
+    {
         auto position = readPosition;
         float base = 0.0f, coefficient = 1.0f;
         auto output = envelope.getOutput();
