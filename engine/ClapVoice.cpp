@@ -858,7 +858,7 @@ namespace QuillmereVortel
         return true;
     }
 
-    bool ClapVoice::finishAhead (const Ahead& ahead) noexcept
+    inline bool ClapVoice::finishAhead (const Ahead& ahead) noexcept
     {
         // A release only falls and a sustain holds, so the stretch was audible throughout if its
         // last value is; otherwise the voice renders it sample by sample, skipping what is silent.
