@@ -100,7 +100,7 @@ namespace QuillmereVortel
                 // no half-way case: then the step is the same from every position of the range.
                 if (! (range > 52 && range < 0x7fe && exactPositionStep (position, ratio, keptStep, room)))
                 {
-                    keptRange = 0;
+                    keptRange = none;
                     return exactPositionSteps (position, ratio, count, step);
                 }
 
@@ -114,7 +114,8 @@ namespace QuillmereVortel
         }
 
     private:
-        std::uint64_t keptRange = 0; // none kept
+        static constexpr std::uint64_t none = ~std::uint64_t { 0 }; // above any double's sign and exponent
+        std::uint64_t keptRange = none;
         double keptRatio = 0.0, keptStep = 0.0, keptLimit = 0.0;
     };
 

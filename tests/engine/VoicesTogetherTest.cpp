@@ -108,6 +108,14 @@ TEST (ReadPositions, KeptStepsAnswerAsWorkedOutAfresh)
             }
         }
     }
+
+    // After a position whose next sum leaves its range, a hit starting again at 0 with the same
+    // ratio has no fixed step, as a fresh check says.
+    const auto ratio = 1.0002;
+    auto step = 0.0;
+    ASSERT_TRUE (kept (1000.0, ratio, 3, step));
+    EXPECT_FALSE (kept (2047.9999, ratio, 3, step));
+    EXPECT_FALSE (kept (0.0, ratio, 3, step));
 }
 
 namespace
