@@ -680,7 +680,9 @@ namespace QuillmereVortel
                         }
                     }
 
-                    voice.addAhead (span, ahead[v], from);
+                    if (from < ahead[v].chain.length) // a voice read whole with the one after it has nothing left
+                        voice.addAhead (span, ahead[v], from);
+
                     span.start += ahead[v].chain.length;
 
                     if (span.start >= span.end)
@@ -723,13 +725,46 @@ namespace QuillmereVortel
         return (int) juce::jlimit (0.0, (double) length, std::floor (room / pitchRatio) - 1.0);
     }
 
-    bool ClapVoice::beginAhead (const Span& span, Ahead& ahead) noexcept
+    inline bool ClapVoice::beginAhead (const Span& span, Ahead& ahead) noexcept
     {
         const auto safeSamples = safeSamplesOf (span);
 
         if (safeSamples <= 0)
             return false;
 
+        // Nearly every voice in nearly every span: held or released, its positions one fixed step
+        // apart throughout. Planned here, without a call; the rest by planAhead.
+        float base = 0.0f, coefficient = 1.0f;
+        auto step = 0.0;
+
+        if (! (envelope.getSteadyStep (base, coefficient) && positionSteps (readPosition, pitchRatio, safeSamples, step)))
+            return planAhead (span, ahead, safeSamples);
+
+        ahead.chain = { envelope.getOutput(), base, coefficient, envelopeAhead.data(), 0, safeSamples };
+        ahead.unsteadySteps = 0;
+        ahead.holds = envelope.getState() == AdsrEnvelope::State::sustain;
+        ahead.stepped = true;
+        ahead.firstPosition = readPosition;
+        ahead.step = step;
+        ahead.firstLength = safeSamples;
+        ahead.listedLength = 0;
+        ahead.position = readPosition + (double) safeSamples * step;
+        ahead.secondPosition = ahead.position; // no second stretch, but no unset value either
+        ahead.secondStep = step;
+
+        if (ahead.holds)
+        {
+            // As in planAhead.
+            const auto from = span.right == nullptr ? 0 : safeSamples - 1;
+            std::fill (envelopeAhead.begin() + from, envelopeAhead.begin() + safeSamples, ahead.chain.output);
+            ahead.chain.done = safeSamples;
+        }
+
+        return true;
+    }
+
+    bool ClapVoice::planAhead (const Span& span, Ahead& ahead, int safeSamples) noexcept
+    {
         auto position = readPosition;
         float base = 0.0f, coefficient = 1.0f;
         auto output = envelope.getOutput();
@@ -767,7 +802,7 @@ namespace QuillmereVortel
         ahead.holds = holds;
         const auto steady = safeSamples - k;
         auto step = 0.0;
-        ahead.stepped = exactPositionSteps (position, pitchRatio, steady, step);
+        ahead.stepped = positionSteps (position, pitchRatio, steady, step);
 
         if (ahead.stepped)
         {
@@ -823,7 +858,7 @@ namespace QuillmereVortel
         return true;
     }
 
-    bool ClapVoice::finishAhead (const Ahead& ahead) noexcept
+    inline bool ClapVoice::finishAhead (const Ahead& ahead) noexcept
     {
         // A release only falls and a sustain holds, so the stretch was audible throughout if its
         // last value is; otherwise the voice renders it sample by sample, skipping what is silent.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DspPrimitives.h"
+#include "ReadPositions.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <array>
 #include <atomic>
@@ -116,6 +117,7 @@ namespace QuillmereVortel
         bool spanOf (float* left, float* right, int start, int end, Span&) const noexcept;
         int safeSamplesOf (const Span&) const noexcept;
         bool beginAhead (const Span&, Ahead&) noexcept;
+        bool planAhead (const Span&, Ahead&, int safeSamples) noexcept;
         bool finishAhead (const Ahead&) noexcept;
         // Adds a stretch from its sample "from" on: 0, or where a pass shared with another voice ended.
         void addAhead (const Span&, const Ahead&, int from = 0) const noexcept;
@@ -151,6 +153,7 @@ namespace QuillmereVortel
         float lastEnvelope = 0.0f;
         double pitchRatio = 1.0;
         double readPosition = 0.0;
+        ExactPositionSteps positionSteps; // the fixed read step kept while the range and ratio stay
         int rootNote = 60;
         double sourceRate = 44100.0;
 

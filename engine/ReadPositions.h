@@ -80,6 +80,45 @@ namespace QuillmereVortel
                 && (double) (count + 1) * step <= room;
     }
 
+    // exactPositionSteps for a voice whose position moves on through one power-of-two range at one
+    // ratio, block after block: the fixed step and the range's top are the same for every position
+    // of the range, so they are kept, and only the room left is worked out again.
+    class ExactPositionSteps
+    {
+    public:
+        bool operator() (double position, double ratio, int count, double& step) noexcept
+        {
+            std::uint64_t bits = 0;
+            std::memcpy (&bits, &position, sizeof (bits));
+            const auto range = bits >> 52; // the sign and the exponent
+
+            if (range != keptRange || ratio != keptRatio)
+            {
+                auto room = 0.0;
+
+                // Kept only from a positive normal position whose next sum fits, and where the ratio is
+                // no half-way case: then the step is the same from every position of the range.
+                if (! (range > 52 && range < 0x7fe && exactPositionStep (position, ratio, keptStep, room)))
+                {
+                    keptRange = none;
+                    return exactPositionSteps (position, ratio, count, step);
+                }
+
+                keptRange = range;
+                keptRatio = ratio;
+                keptLimit = room + position; // the top less its last bit, exactly
+            }
+
+            step = keptStep;
+            return count <= 1000000 && (double) (count + 1) * step <= keptLimit - position;
+        }
+
+    private:
+        static constexpr std::uint64_t none = ~std::uint64_t { 0 }; // above any double's sign and exponent
+        std::uint64_t keptRange = none;
+        double keptRatio = 0.0, keptStep = 0.0, keptLimit = 0.0;
+    };
+
     // The read positions of a stretch, each the one before plus the ratio as a voice adds it,
     // but worked out without waiting on each other; returns the position after them.
     inline double stepReadPositions (double* positions, double position, double ratio, int length) noexcept

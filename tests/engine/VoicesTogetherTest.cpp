@@ -67,6 +67,57 @@ TEST (ReadPositions, FixedStepsClaimedOnlyWhereEverySumIsExact)
     }
 }
 
+TEST (ReadPositions, KeptStepsAnswerAsWorkedOutAfresh)
+{
+    // A voice's position moving on block by block, through powers of two and with its ratio
+    // changed on the way: the kept step must claim exactly what a fresh check claims, with its step.
+    struct Case { double start, ratio; };
+    const Case cases[] = {
+        { 0.0, std::pow (2.0, 0.019 / 12.0) },                                  // from the first sample
+        { 900.5, 1.0002 },                                                     // across 1024 and 2048
+        { 1023.0, 44100.0 / 96000.0 },
+        { 70000.0 + std::ldexp (1.0, -36), 1.0 + 3.0 * std::ldexp (1.0, -37) }, // half-way ratio
+        { 131000.0, 1.5 },
+    };
+
+    QuillmereVortel::ExactPositionSteps kept;
+
+    for (const auto& c : cases)
+    {
+        for (const auto ratio : { c.ratio, c.ratio * 1.001 })
+        {
+            auto position = c.start;
+
+            for (int block = 0; block < 200; ++block)
+            {
+                for (const auto count : { 0, 31, 255 })
+                {
+                    auto keptStep = 0.0, freshStep = 0.0;
+                    const auto claimed = kept (position, ratio, count, keptStep);
+                    ASSERT_EQ (claimed, QuillmereVortel::exactPositionSteps (position, ratio, count, freshStep))
+                        << "from " << position << " by " << ratio << ", " << count << " steps";
+
+                    if (claimed)
+                    {
+                        ASSERT_EQ (keptStep, freshStep) << "from " << position << " by " << ratio;
+                    }
+                }
+
+                for (int k = 0; k < 37; ++k)
+                    position += ratio;
+            }
+        }
+    }
+
+    // After a position whose next sum leaves its range, a hit starting again at 0 with the same
+    // ratio has no fixed step, as a fresh check says.
+    const auto ratio = 1.0002;
+    auto step = 0.0;
+    ASSERT_TRUE (kept (1000.0, ratio, 3, step));
+    EXPECT_FALSE (kept (2047.9999, ratio, 3, step));
+    EXPECT_FALSE (kept (0.0, ratio, 3, step));
+}
+
 namespace
 {
     // Blocks of uneven lengths (one sample, longer than the voices' chunk, the processor's largest)
