@@ -138,7 +138,9 @@ namespace
 
     /** A settled Drive over the channels. A drum's waveform stays on one side of zero for many
         samples at a time, and silence is exact zeros: a register's worth with nothing above zero
-        is left as it is. */
+        is left as it is. Stereo is worked a register of each channel at a time, both shaped or
+        both left, which overlaps the two channels' long chains of steps at less cost than
+        asking about each. */
     template <typename Lanes>
     TAMBORELL_DRIVE_INLINE void shapeChannels (float* const* channels, int numChannels, int numSamples, float a, float outputScale) noexcept
     {
@@ -147,10 +149,35 @@ namespace
         const auto twoA = splat<Lanes> (2.0f * a);
         const auto scale = splat<Lanes> (outputScale);
 
+        int pairedUpTo = 0; // the samples of both channels shaped side by side
+
+        if (numChannels == 2)
+        {
+            auto* left = channels[0];
+            auto* right = channels[1];
+
+            for (; pairedUpTo + width <= numSamples; pairedUpTo += width)
+            {
+                Floats l, r;
+                std::memcpy (&l, left + pairedUpTo, sizeof (l));
+                std::memcpy (&r, right + pairedUpTo, sizeof (r));
+                const auto positiveL = l > 0.0f;
+                const auto positiveR = r > 0.0f;
+
+                if (Lanes::any (positiveL | positiveR))
+                {
+                    l = shaped<Lanes> (l, positiveL, twoA, scale);
+                    r = shaped<Lanes> (r, positiveR, twoA, scale);
+                    std::memcpy (left + pairedUpTo, &l, sizeof (l));
+                    std::memcpy (right + pairedUpTo, &r, sizeof (r));
+                }
+            }
+        }
+
         for (int ch = 0; ch < numChannels; ++ch)
         {
             auto* samples = channels[ch];
-            int i = 0;
+            auto i = pairedUpTo;
 
             for (; i + width <= numSamples; i += width)
             {
