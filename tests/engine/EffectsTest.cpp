@@ -102,8 +102,8 @@ TEST (DriveTest, ASettledDriveShapesEverySampleAsTheFormulaDoes)
 TEST (DriveTest, EightAndFourAtATimeGiveTheSameSamples)
 {
     // The AVX2 build against the four-sample one, over drum-like waves, silence, noise of every
-    // bit pattern and the odd values, in blocks of every length up to a little over 64 (so that
-    // each build's last few samples are padded): every sample the same, bit for bit.
+    // bit pattern and the odd values, in mono and stereo blocks of every length from 1 to 70 (so
+    // that each build's last few samples are padded): every sample the same, bit for bit.
     juce::Random random (15);
     std::vector<float> signal;
 
@@ -125,7 +125,9 @@ TEST (DriveTest, EightAndFourAtATimeGiveTheSameSamples)
                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), -0.0f })
         signal.insert (signal.end(), 9, x);
 
-    for (const auto value : { 0.05f, 0.5f, 1.0f })
+    const struct { float value; int channels; } cases[] = { { 0.05f, 2 }, { 0.5f, 2 }, { 1.0f, 2 }, { 0.5f, 1 } };
+
+    for (const auto [value, channels] : cases)
     {
         DriveStage eight, four;
 
@@ -138,13 +140,13 @@ TEST (DriveTest, EightAndFourAtATimeGiveTheSameSamples)
         eight.setShaping (DriveStage::Shaping::eightAtATime);
         four.setShaping (DriveStage::Shaping::fourAtATime);
 
-        juce::AudioBuffer<float> a (2, 80), b (2, 80);
+        juce::AudioBuffer<float> a (channels, 80), b (channels, 80);
 
         for (int start = 0, length = 1; start < (int) signal.size(); start += length, length = length % 70 + 1)
         {
             const auto n = juce::jmin (length, (int) signal.size() - start);
 
-            for (int ch = 0; ch < 2; ++ch)
+            for (int ch = 0; ch < channels; ++ch)
                 for (int i = 0; i < n; ++i)
                     a.setSample (ch, i, signal[(size_t) (start + i + ch * 3) % signal.size()]);
 
@@ -152,7 +154,7 @@ TEST (DriveTest, EightAndFourAtATimeGiveTheSameSamples)
             eight.process (a, n);
             four.process (b, n);
 
-            for (int ch = 0; ch < 2; ++ch)
+            for (int ch = 0; ch < channels; ++ch)
                 ASSERT_EQ (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) n), 0)
                     << "drive " << value << ", block of " << n << " from sample " << start << ", channel " << ch;
         }
