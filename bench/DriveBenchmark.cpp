@@ -1,7 +1,8 @@
 // What Drive costs once its steepness has settled (Drive 0.5, as in processorDefaultPattern), on
 // what it shapes in the product: the instruments' mix of the default pattern at 44.1 kHz, in
-// 256-sample stereo blocks. The baseline is the least any pass over those blocks does: copying
-// them. Drive and the copy are timed in alternate batches in the same run.
+// stereo blocks of 256 samples and of 32, where what each block costs beside its samples shows.
+// The baseline is the least any pass over those blocks does: copying them. Drive and the copy
+// are timed in alternate batches in the same run.
 #include "PlayingProcessor.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -9,7 +10,7 @@
 namespace
 {
     constexpr int blockSize = PlayingProcessor::blockSize;
-    constexpr int blocksPerBatch = 64; // a batch lasts long enough for the clock to resolve it
+    constexpr int framesPerBatch = 64 * blockSize; // a batch lasts long enough for the clock to resolve it
 
     /** Two seconds of the default pattern as Drive receives it: the processor rendered with
         Drive and Reverb at 0 passes the instruments' mix through unchanged. */
@@ -35,14 +36,17 @@ namespace
     }
 }
 
-/** "ratio" is Drive's time over the copy's, per batch of blocks; both also in ns per frame. */
+/** "ratio" is Drive's time over the copy's, per batch of blocks; both also in ns per frame. The
+    argument is the block size. */
 static void driveOverCopy (benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     const juce::ScopedNoDenormals noDenormals; // as the processor renders
 
     const auto recording = recordDriveInput();
-    const auto numBlocks = recording.getNumSamples() / blockSize;
+    const auto block = (int) state.range (0);
+    const auto numBlocks = recording.getNumSamples() / block;
+    const auto blocksPerBatch = framesPerBatch / block;
 
     if (! (recording.getRMSLevel (0, 0, recording.getNumSamples()) > 0.0f))
     {
@@ -54,7 +58,7 @@ static void driveOverCopy (benchmark::State& state)
     drive.setDrive (0.5f);
     drive.prepare (PlayingProcessor::sampleRate);
 
-    juce::AudioBuffer<float> work (2, blocksPerBatch * blockSize);
+    juce::AudioBuffer<float> work (2, framesPerBatch);
     Clock::duration driveTime {}, copyTime {};
     int next = 0;
 
@@ -64,15 +68,15 @@ static void driveOverCopy (benchmark::State& state)
 
         for (int b = 0; b < blocksPerBatch; ++b, next = (next + 1) % numBlocks)
             for (int ch = 0; ch < 2; ++ch)
-                juce::FloatVectorOperations::copy (work.getWritePointer (ch, b * blockSize), recording.getReadPointer (ch, next * blockSize), blockSize);
+                juce::FloatVectorOperations::copy (work.getWritePointer (ch, b * block), recording.getReadPointer (ch, next * block), block);
 
         benchmark::ClobberMemory();
         const auto middle = Clock::now();
 
         for (int b = 0; b < blocksPerBatch; ++b)
         {
-            juce::AudioBuffer<float> block (work.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
-            drive.process (block, blockSize);
+            juce::AudioBuffer<float> view (work.getArrayOfWritePointers(), 2, b * block, block);
+            drive.process (view, block);
         }
 
         benchmark::ClobberMemory();
@@ -81,7 +85,7 @@ static void driveOverCopy (benchmark::State& state)
         copyTime += middle - start;
     }
 
-    const auto frames = (double) state.iterations() * blocksPerBatch * blockSize;
+    const auto frames = (double) state.iterations() * framesPerBatch;
     const auto nanoseconds = [] (Clock::duration d) { return std::chrono::duration<double, std::nano> (d).count(); };
 
     state.counters["drive_ns_per_frame"] = nanoseconds (driveTime) / frames;
@@ -89,4 +93,4 @@ static void driveOverCopy (benchmark::State& state)
     state.counters["ratio"] = nanoseconds (driveTime) / juce::jmax (1.0, nanoseconds (copyTime));
 }
 
-BENCHMARK (driveOverCopy);
+BENCHMARK (driveOverCopy)->ArgName ("block")->Arg (256)->Arg (32);

@@ -19,9 +19,15 @@ public:
 
     float getOutputScale() const noexcept { return outputScale; }
 
+    /** How a settled Drive shapes: eight samples at a time where the processor has AVX2 (the
+        default there), or four; both give the same samples. Not while it processes. */
+    enum class Shaping { fourAtATime, eightAtATime };
+    void setShaping (Shaping) noexcept;
+
 private:
     static constexpr float maximumAmount = 24.0f;
 
+    bool eightAtATime; // eight samples at a time, where the processor has AVX2
     LinearRamp amount;
     std::atomic<float> pendingTarget { 1.0f };
     float outputScale = 0.2f;

@@ -1,6 +1,7 @@
 // Drive and the reverb send, against numbers worked out from their formulas.
 #include "engine/TamborellAudioProcessor.h"
 #include <gtest/gtest.h>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -94,6 +95,68 @@ TEST (DriveTest, ASettledDriveShapesEverySampleAsTheFormulaDoes)
                 EXPECT_EQ (actual, expected) << i;
             else
                 EXPECT_NEAR (actual, expected, 1.2e-7f) << "drive " << value << ", sample " << i << " of " << x;
+        }
+    }
+}
+
+TEST (DriveTest, EightAndFourAtATimeGiveTheSameSamples)
+{
+    // The AVX2 build against the four-sample one, over drum-like waves, silence, noise of every
+    // bit pattern and the odd values, in mono and stereo blocks of every length from 1 to 70 (so
+    // that each build's last few samples are padded): every sample the same, bit for bit.
+    juce::Random random (15);
+    std::vector<float> signal;
+
+    for (int i = 0; i < 4000; ++i)
+    {
+        const auto wave = 0.9f * std::sin ((float) i * 0.03f) * std::exp (-(float) (i % 1000) * 0.004f);
+        signal.push_back ((i / 250) % 4 == 3 ? 0.0f : wave);
+    }
+
+    for (int i = 0; i < 1500; ++i)
+    {
+        const auto bits = random.nextInt();
+        float x;
+        std::memcpy (&x, &bits, sizeof (x));
+        signal.push_back (x);
+    }
+
+    for (const auto x : { 1.0e-30f, 1.0e-40f, 1.0e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
+                          -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), -0.0f })
+        signal.insert (signal.end(), 9, x);
+
+    const struct { float value; int channels; } cases[] = { { 0.05f, 2 }, { 0.5f, 2 }, { 1.0f, 2 }, { 0.5f, 1 } };
+
+    for (const auto [value, channels] : cases)
+    {
+        DriveStage eight, four;
+
+        for (auto* drive : { &eight, &four })
+        {
+            drive->setDrive (value);
+            drive->prepare (44100.0);
+        }
+
+        eight.setShaping (DriveStage::Shaping::eightAtATime);
+        four.setShaping (DriveStage::Shaping::fourAtATime);
+
+        juce::AudioBuffer<float> a (channels, 80), b (channels, 80);
+
+        for (int start = 0, length = 1; start < (int) signal.size(); start += length, length = length % 70 + 1)
+        {
+            const auto n = juce::jmin (length, (int) signal.size() - start);
+
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    a.setSample (ch, i, signal[(size_t) (start + i + ch * 3) % signal.size()]);
+
+            b.makeCopyOf (a);
+            eight.process (a, n);
+            four.process (b, n);
+
+            for (int ch = 0; ch < channels; ++ch)
+                ASSERT_EQ (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) n), 0)
+                    << "drive " << value << ", block of " << n << " from sample " << start << ", channel " << ch;
         }
     }
 }
