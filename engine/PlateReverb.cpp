@@ -1,5 +1,6 @@
 #include "PlateReverb.h"
 #include <optional>
+#include <tuple>
 
 namespace
 {
@@ -389,6 +390,23 @@ void PlateReverb::updateLongestRun() noexcept
 
     for (const auto* line : { &ld1, &ld2, &rd1, &rd2 })
         tailLength += line->ringLength();
+
+    placeTapCursors();
+}
+
+void PlateReverb::placeTapCursors() noexcept
+{
+    for (auto [line, delays, first] : { std::tuple (&earlyLeft, &earlyLeftDelays, earlyLeftCursor),
+                                        std::tuple (&earlyRight, &earlyRightDelays, earlyRightCursor) })
+    {
+        tapCursors.place (first, *line, 0);
+
+        for (int i = 0; i < numEarlyTaps; ++i)
+            tapCursors.place (first + 1 + i, *line, (*delays)[(size_t) i]);
+    }
+
+    for (size_t i = 0; i < tankTaps.size(); ++i)
+        tapCursors.place (tankCursor + (int) i, *tankTaps[i].line, tankTaps[i].delay);
 }
 
 void PlateReverb::setRestsWhenSilent (bool shouldRest) noexcept
@@ -625,12 +643,19 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
     // A run of one sample may have a tap on the sample it writes; any other reads the taps first.
     const auto tapsBeforeWrites = TankDelay::readsBeforeWrites (shortestTankTap, count);
 
+    const auto taps = tapCursors.arrays();
+
     advanceGlides (start, count, block);
-    runFilters (count, tapsBeforeWrites);
+    runFilters (taps, count, tapsBeforeWrites);
     runEarlyReflections (count);
     runDiffusers (count, block);
-    runTank (count, tapsBeforeWrites);
+    runTank (count);
+
+    if (! tapsBeforeWrites)
+        sumTankTaps (taps, 0, count);
+
     writeOutput (outLeft, outRight, count, block);
+    tapCursors.advance (count);
 }
 
 /** Fills the run's smoothed values and applies a control update due at its first sample. */
@@ -688,13 +713,16 @@ void PlateReverb::advanceGlides (int start, int count, const BlockSettings& bloc
     countControlSamples (count);
 }
 
-void PlateReverb::runFilters (int count, bool tapsBeforeWrites) noexcept
+void PlateReverb::runFilters (const TapArrays& taps, int count, bool tapsBeforeWrites) noexcept
 {
     auto& s = scratch;
-    const auto earlyLeftTaps = earlyTaps (earlyLeft, earlyLeftDelays), earlyRightTaps = earlyTaps (earlyRight, earlyRightDelays);
-    const auto tank = tankTapsBefore();
+    const auto seven = [&taps] (int first)
+    {
+        return std::array<const float*, 7> { taps[(size_t) first], taps[(size_t) first + 1], taps[(size_t) first + 2], taps[(size_t) first + 3],
+                                             taps[(size_t) first + 4], taps[(size_t) first + 5], taps[(size_t) first + 6] };
+    };
+    const auto earlyLeftTaps = seven (earlyLeftCursor), earlyRightTaps = seven (earlyRightCursor);
     auto *earlyLeftSum = s.earlyLeft.data(), *earlyRightSum = s.earlyRight.data();
-    auto *tankLeft = s.tankLeft.data(), *tankRight = s.tankRight.data();
 
     // The damping filters take what the first tank delays give out, which was written a whole
     // line ago, so all four filters run together over the run. Their recursion leaves the
@@ -718,21 +746,8 @@ void PlateReverb::runFilters (int count, bool tapsBeforeWrites) noexcept
     filters.process<interleave> (input, output, count, [&] (int from, int n)
     {
         sumEarly (from, n);
-        sumTankSide ({ tank[0], tank[1], tank[2], tank[3], tank[4], tank[5], tank[6] }, tankLeft, from, n);
-        sumTankSide ({ tank[7], tank[8], tank[9], tank[10], tank[11], tank[12], tank[13] }, tankRight, from, n);
+        sumTankTaps (taps, from, n);
     });
-}
-
-/** Where an early line's oldest sample and its six taps are read for the next run: before each
-    sample's write, so one sample further back (the first tap is never heard). */
-std::array<const float*, 7> PlateReverb::earlyTaps (const plate::MultiTapDelay& line, const EarlyDelays& delays) const noexcept
-{
-    std::array<const float*, 7> taps { line.frontRun() };
-
-    for (size_t i = 0; i < delays.size(); ++i)
-        taps[i + 1] = line.delayed (delays[i]);
-
-    return taps;
 }
 
 /** The early-reflection lines, heard through the sums of their taps (made with the filters) and
@@ -777,7 +792,7 @@ void PlateReverb::runDiffusers (int count, const BlockSettings& block) noexcept
 /** The figure-eight: each half feeds the other through the decay, a sample later. What the
     halves give out during the run was written a whole line earlier, so both halves' inputs are
     known before either is processed. */
-void PlateReverb::runTank (int count, bool tapsBeforeWrites) noexcept
+void PlateReverb::runTank (int count) noexcept
 {
     auto& s = scratch;
     const auto last = (size_t) count - 1;
@@ -807,35 +822,15 @@ void PlateReverb::runTank (int count, bool tapsBeforeWrites) noexcept
 
     rightToLeft = nextRightToLeft;
     leftToRight = nextLeftToRight;
-
-    if (! tapsBeforeWrites)
-        sumTankTaps (count);
 }
 
-/** Where each output tap of the tank reads for the next run, before the run's writes. */
-std::array<const float*, PlateReverb::numTankTaps> PlateReverb::tankTapsBefore() const noexcept
+/** Sums the tank's output taps into scratch.tankLeft and tankRight, from sample `from` on: before
+    the run's writes where every tap reaches back past the run, else once they are done. */
+void PlateReverb::sumTankTaps (const TapArrays& taps, int from, int count) noexcept
 {
-    std::array<const float*, numTankTaps> at;
-
-    for (size_t i = 0; i < tankTaps.size(); ++i)
-        at[i] = tankTaps[i].line->delayed (tankTaps[i].delay);
-
-    return at;
-}
-
-/** Sums the output taps into scratch.tankLeft and tankRight once the run's writes are done. */
-void PlateReverb::sumTankTaps (int count) noexcept
-{
-    std::array<const float*, numTankTaps> at;
-
-    for (size_t i = 0; i < tankTaps.size(); ++i)
-    {
-        const auto& tap = tankTaps[i];
-        at[i] = tap.line->delayedJustWritten (tap.delay, count);
-    }
-
-    sumTankSide ({ at[0], at[1], at[2], at[3], at[4], at[5], at[6] }, scratch.tankLeft.data(), 0, count);
-    sumTankSide ({ at[7], at[8], at[9], at[10], at[11], at[12], at[13] }, scratch.tankRight.data(), 0, count);
+    const auto* t = taps.data() + tankCursor;
+    sumTankSide ({ t[0], t[1], t[2], t[3], t[4], t[5], t[6] }, scratch.tankLeft.data(), from, count);
+    sumTankSide ({ t[7], t[8], t[9], t[10], t[11], t[12], t[13] }, scratch.tankRight.data(), from, count);
 }
 
 void PlateReverb::writeOutput (float* outLeft, float* outRight, int count, const BlockSettings& block) noexcept

@@ -159,6 +159,16 @@ namespace plate
             return at (writeIndex - delay);
         }
 
+        /** The ring index delayed (delay) starts at. */
+        int delayedIndex (int delay) const noexcept
+        {
+            const auto start = writeIndex - delay;
+            return start < 0 ? start + ringLength() : start;
+        }
+
+        /** The ring's first sample, where delayedIndex() counts from. */
+        const float* ringStart() const noexcept { return data; }
+
         /** The same for each of the count samples just written. */
         const float* delayedJustWritten (int delay, int count) const noexcept
         {
@@ -232,6 +242,49 @@ namespace plate
         int length = 0;
         int writeIndex = 0;
         std::array<int, (size_t) juce::jmax (1, numTaps)> taps {};
+    };
+
+    /** Where a run reads several lines' delayed samples, kept as ring positions that move on by
+        each run's length as the lines' write indices do, so that a run finds each array without
+        going back to its line. Placed again whenever a line is restarted. */
+    template <int size>
+    class TapCursors
+    {
+    public:
+        /** Cursor i reads `line` `delay` samples back, as line.delayed (delay) does. */
+        template <int numTaps>
+        void place (int i, const TappedDelay<numTaps>& line, int delay) noexcept
+        {
+            starts[(size_t) i] = line.ringStart();
+            rings[(size_t) i] = line.ringLength();
+            positions[(size_t) i] = line.delayedIndex (delay);
+        }
+
+        /** Each cursor's array for the next run: what delayed() gives before the run's writes,
+            and what delayedJustWritten() gives after them. */
+        std::array<const float*, (size_t) size> arrays() const noexcept
+        {
+            std::array<const float*, (size_t) size> at;
+
+            for (size_t i = 0; i < (size_t) size; ++i)
+                at[i] = starts[i] + positions[i];
+
+            return at;
+        }
+
+        /** Follows the lines through a run of count samples, count <= every ring. */
+        void advance (int count) noexcept
+        {
+            for (size_t i = 0; i < (size_t) size; ++i)
+            {
+                const auto next = positions[i] + count;
+                positions[i] = next >= rings[i] ? next - rings[i] : next;
+            }
+        }
+
+    private:
+        std::array<const float*, (size_t) size> starts {};
+        std::array<int, (size_t) size> rings {}, positions {};
     };
 
     /** A Schroeder allpass on a tapped ring: the taps read its internal state. */
