@@ -98,13 +98,26 @@ namespace
         }
     }
 
+    /** The same in pieces that end where any of the rings wraps: usually the whole run at once. */
     void diffuse (const float* input, std::array<plate::InputAllpass, 4>& allpasses, float* output, int count) noexcept
     {
-        diffuse (input, allpasses[0].writeSpan(), allpasses[1].writeSpan(), allpasses[2].writeSpan(), allpasses[3].writeSpan(),
-                 { allpasses[0].getGain(), allpasses[1].getGain(), allpasses[2].getGain(), allpasses[3].getGain() }, output, count);
+        const std::array<float, 4> gains { allpasses[0].getGain(), allpasses[1].getGain(), allpasses[2].getGain(), allpasses[3].getGain() };
 
-        for (auto& allpass : allpasses)
-            allpass.commit (count);
+        for (int done = 0; done < count;)
+        {
+            auto n = count - done;
+
+            for (const auto& allpass : allpasses)
+                n = juce::jmin (n, allpass.untilWrap());
+
+            diffuse (input + done, allpasses[0].span(), allpasses[1].span(), allpasses[2].span(), allpasses[3].span(), gains,
+                     output + done, n);
+
+            for (auto& allpass : allpasses)
+                allpass.advance (n);
+
+            done += n;
+        }
     }
 
     /** One side's seven signed tank taps, from sample `from` on. */
@@ -116,15 +129,16 @@ namespace
             output[j] = 0.6f * (t0[j] + t1[j] - t2[j] + t3[j] - t4[j] - t5[j] - t6[j]);
     }
 
-    /** Both halves' first allpasses in one pass, each fed with the diffused input and, a
-        sample late, the other half's output through the decay (fromOtherBefore: that term for
-        the run's first sample), and written into the delay after it. Neither half reads what
-        the other writes. */
+    /** Both halves' first allpasses over the run's samples from `from` to `to`, each fed with
+        the diffused input and, a sample late, the other half's output through the decay
+        (rightBefore and leftBefore: that term for the run's first sample), and written into the
+        delay after it. The allpasses' rings hold the piece's samples from `from` on. Neither half
+        reads what the other writes. */
     void runTankInputs (const float* diffused, const float* decay,
                         const float* __restrict fromRight, float rightBefore, float* __restrict ringLeft, float gainLeft,
                         float* __restrict delayLeft,
                         const float* __restrict fromLeft, float leftBefore, float* __restrict ringRight, float gainRight,
-                        float* __restrict delayRight, int count) noexcept
+                        float* __restrict delayRight, int from, int to) noexcept
     {
         const auto allpass = [] (float x, float& ring, float g)
         {
@@ -133,19 +147,25 @@ namespace
             return out;
         };
 
-        delayLeft[0] = allpass (diffused[0] + rightBefore, ringLeft[0], gainLeft);
-        delayRight[0] = allpass (diffused[0] + leftBefore, ringRight[0], gainRight);
+        auto j = from;
 
-        for (int j = 1; j < count; ++j)
+        if (j == 0)
+        {
+            delayLeft[0] = allpass (diffused[0] + rightBefore, ringLeft[0], gainLeft);
+            delayRight[0] = allpass (diffused[0] + leftBefore, ringRight[0], gainRight);
+            ++j;
+        }
+
+        for (; j < to; ++j)
         {
             const auto xLeft = diffused[j] + fromRight[j - 1] * decay[j - 1];
-            const auto outLeft = -gainLeft * xLeft + ringLeft[j];
-            ringLeft[j] = outLeft * gainLeft + xLeft;
+            const auto outLeft = -gainLeft * xLeft + ringLeft[j - from];
+            ringLeft[j - from] = outLeft * gainLeft + xLeft;
             delayLeft[j] = outLeft;
 
             const auto xRight = diffused[j] + fromLeft[j - 1] * decay[j - 1];
-            const auto outRight = -gainRight * xRight + ringRight[j];
-            ringRight[j] = outRight * gainRight + xRight;
+            const auto outRight = -gainRight * xRight + ringRight[j - from];
+            ringRight[j - from] = outRight * gainRight + xRight;
             delayRight[j] = outRight;
         }
     }
@@ -330,7 +350,10 @@ void PlateReverb::restartTank() noexcept
     rd1.restart (tank (rd1Seconds), { tank (0.0089), tank (0.099), 0 });
     rd2.restart (tank (rd2Seconds), { tank (0.067), tank (0.0041), 0 });
 
-    for (auto* line : { &l1, &l2, &r1, &r2 })
+    l1.clearUsed();
+    r1.clearUsed();
+
+    for (auto* line : { &l2, &r2 })
         line->clearUsed();
 
     for (auto* line : { &ld1, &ld2, &rd1, &rd2 })
@@ -348,7 +371,10 @@ void PlateReverb::updateLongestRun() noexcept
     for (const auto& allpass : inputAllpasses)
         fitRing (allpass);
 
-    for (const auto* line : { &l1, &l2, &r1, &r2 })
+    fitRing (l1);
+    fitRing (r1);
+
+    for (const auto* line : { &l2, &r2 })
         fitRing (*line);
 
     for (const auto* line : { &ld1, &ld2, &rd1, &rd2 })
@@ -385,8 +411,10 @@ void PlateReverb::updateLongestRun() noexcept
     for (const auto& allpass : inputAllpasses)
         tailLength += allpass.ringLength();
 
-    for (const auto* line : { &l1, &l2, &r1, &r2 })
+    for (const auto* line : { &l2, &r2 })
         tailLength += line->ringLength();
+
+    tailLength += l1.ringLength() + r1.ringLength();
 
     for (const auto* line : { &ld1, &ld2, &rd1, &rd2 })
         tailLength += line->ringLength();
@@ -550,7 +578,11 @@ bool PlateReverb::tailHasDied() const noexcept
         if (! allpass.holdsOnlyBelow (restingLevel))
             return false;
 
-    for (const auto* line : { &l1, &l2, &r1, &r2 })
+    for (const auto* line : { &l1, &r1 })
+        if (! line->holdsOnlyBelow (restingLevel))
+            return false;
+
+    for (const auto* line : { &l2, &r2 })
         if (! line->holdsOnlyBelow (restingLevel))
             return false;
 
@@ -802,12 +834,19 @@ void PlateReverb::runTank (int count) noexcept
     const auto nextRightToLeft = fromRight[last] * s.decay[last];
     const auto nextLeftToRight = fromLeft[last] * s.decay[last];
 
-    // Each allpass writes straight into the delay after it.
-    runTankInputs (s.diffused.data(), s.decay.data(), fromRight, rightToLeft, l1.writeSpan(), l1.getGain(), ld1.writeSpan(),
-                   fromLeft, leftToRight, r1.writeSpan(), r1.getGain(), rd1.writeSpan(), count);
-    l1.commit (count);
+    // Each allpass writes straight into the delay after it, in pieces that end where either
+    // allpass's ring wraps.
+    for (int done = 0; done < count;)
+    {
+        const auto n = juce::jmin (count - done, l1.untilWrap(), r1.untilWrap());
+        runTankInputs (s.diffused.data(), s.decay.data(), fromRight, rightToLeft, l1.span(), l1.getGain(), ld1.writeSpan(),
+                       fromLeft, leftToRight, r1.span(), r1.getGain(), rd1.writeSpan(), done, done + n);
+        l1.advance (n);
+        r1.advance (n);
+        done += n;
+    }
+
     ld1.commit (count);
-    r1.commit (count);
     rd1.commit (count);
 
     // LD2 and RD2 are written last: what they gave out is read above.

@@ -192,7 +192,8 @@ private:
     std::vector<float> storage;
 
     std::array<plate::InputAllpass, 4> inputAllpasses;
-    TankAllpass l1, l2, r1, r2;
+    plate::UntappedAllpass l1, r1;
+    TankAllpass l2, r2;
     // Input left and right, then the tank's damping left and right, filtered side by side.
     enum FilterLane { inputLeft, inputRight, dampingLeft, dampingRight };
     plate::StateVariableFilter<4> filters;
