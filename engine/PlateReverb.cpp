@@ -1,4 +1,5 @@
 #include "PlateReverb.h"
+#include <cstdint>
 #include <optional>
 #include <tuple>
 
@@ -41,6 +42,25 @@ namespace
             outLeft[j] = std::abs (left[j]) <= largest ? left[j] : 0.0f;
             outRight[j] = std::abs (right[j]) <= largest ? right[j] : 0.0f;
         }
+    }
+
+    /** Whether any of these finite samples is other than zero: what isQuiet() says of the input
+        they were made from, the other way round. The bits are gathered whole, without a compare
+        per sample, so that the loop is vector code. */
+    bool anyNonZero (const float* left, const float* right, int count) noexcept
+    {
+        std::uint32_t bits = 0;
+
+        for (int j = 0; j < count; ++j)
+        {
+            std::uint32_t l, r;
+            std::memcpy (&l, left + j, sizeof (l));
+            std::memcpy (&r, right + j, sizeof (r));
+            bits |= l | r;
+        }
+
+        // The sign alone is a zero.
+        return (bits & 0x7fffffffu) != 0;
     }
 
     void average (const float* x, const float* y, float* __restrict output, int count) noexcept
@@ -517,31 +537,34 @@ void PlateReverb::process (const juce::AudioBuffer<float>& input, juce::AudioBuf
     const auto* inRight = input.getReadPointer (1);
     auto* outLeft = output.getWritePointer (0);
     auto* outRight = output.getWritePointer (1);
-    const auto quiet = isQuiet (inLeft, inRight, numSamples);
 
-    if (! quiet)
+    // A moving control runs the plate as usual, so that its glides and filters land where they
+    // would have. A running plate learns whether its input had sound from its runs.
+    if (resting && ! block.gliding && isQuiet (inLeft, inRight, numSamples))
+    {
+        rest (outLeft, outRight, numSamples);
+        return;
+    }
+
+    auto hadSound = false;
+
+    for (int start = 0; start < numSamples;)
+    {
+        const auto count = planRun (numSamples - start, block.gliding);
+        hadSound = processRun (inLeft + start, inRight + start, outLeft + start, outRight + start, start, count, block) || hadSound;
+        start += count;
+    }
+
+    if (hadSound)
     {
         resting = false;
         quietSamples = 0;
         nextTailCheck = tailLength;
     }
-    else if (resting && ! block.gliding)
+    else if (! resting)
     {
-        // A moving control runs the plate as usual, so that its glides and filters land where
-        // they would have.
-        rest (outLeft, outRight, numSamples);
-        return;
-    }
-
-    for (int start = 0; start < numSamples;)
-    {
-        const auto count = planRun (numSamples - start, block.gliding);
-        processRun (inLeft + start, inRight + start, outLeft + start, outRight + start, start, count, block);
-        start += count;
-    }
-
-    if (quiet && ! resting)
         countQuietSamples (numSamples);
+    }
 }
 
 //==============================================================================
@@ -663,7 +686,7 @@ void PlateReverb::countControlSamples (int count) noexcept
     }
 }
 
-void PlateReverb::processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+bool PlateReverb::processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                               int start, int count, const BlockSettings& block) noexcept
 {
     jassert (count > 0 && count <= longestRun);
@@ -671,6 +694,7 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
 
     // The whole run's input is read before any output is written, so in place is safe.
     finiteOrSilence (inLeft, inRight, s.dryLeft.data(), s.dryRight.data(), count);
+    const auto hadSound = anyNonZero (s.dryLeft.data(), s.dryRight.data(), count);
 
     // A run of one sample may have a tap on the sample it writes; any other reads the taps first.
     const auto tapsBeforeWrites = TankDelay::readsBeforeWrites (shortestTankTap, count);
@@ -688,6 +712,7 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
 
     writeOutput (outLeft, outRight, count, block);
     tapCursors.advance (count);
+    return hadSound;
 }
 
 /** Fills the run's smoothed values and applies a control update due at its first sample. */

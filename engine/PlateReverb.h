@@ -107,8 +107,9 @@ private:
 
         void start (float newTarget, int blockLength) noexcept
         {
+            // A settled value, as most are, needs no division to stay where it is.
             target = newTarget;
-            step = (target - current) / (float) blockLength;
+            step = target == current ? 0.0f : (target - current) / (float) blockLength;
         }
 
         bool isSettled() const noexcept { return current == target; }
@@ -179,7 +180,8 @@ private:
    #if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__)
     __attribute__ ((target_clones ("avx2", "default"), flatten))
    #endif
-    void processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+    /** Returns whether the run's input had sound. */
+    bool processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                      int start, int count, const BlockSettings& block) noexcept;
     void advanceGlides (int start, int count, const BlockSettings& block) noexcept;
     void runFilters (const TapArrays& taps, int count, bool tapsBeforeWrites) noexcept;
