@@ -1,5 +1,7 @@
 #include "PlateReverb.h"
+#include <cstdint>
 #include <optional>
+#include <tuple>
 
 namespace
 {
@@ -40,6 +42,25 @@ namespace
             outLeft[j] = std::abs (left[j]) <= largest ? left[j] : 0.0f;
             outRight[j] = std::abs (right[j]) <= largest ? right[j] : 0.0f;
         }
+    }
+
+    /** Whether any of these finite samples is other than zero: what isQuiet() says of the input
+        they were made from, the other way round. The bits are gathered whole, without a compare
+        per sample, so that the loop is vector code. */
+    bool anyNonZero (const float* left, const float* right, int count) noexcept
+    {
+        std::uint32_t bits = 0;
+
+        for (int j = 0; j < count; ++j)
+        {
+            std::uint32_t l, r;
+            std::memcpy (&l, left + j, sizeof (l));
+            std::memcpy (&r, right + j, sizeof (r));
+            bits |= l | r;
+        }
+
+        // The sign alone is a zero.
+        return (bits & 0x7fffffffu) != 0;
     }
 
     void average (const float* x, const float* y, float* __restrict output, int count) noexcept
@@ -97,13 +118,26 @@ namespace
         }
     }
 
+    /** The same in pieces that end where any of the rings wraps: usually the whole run at once. */
     void diffuse (const float* input, std::array<plate::InputAllpass, 4>& allpasses, float* output, int count) noexcept
     {
-        diffuse (input, allpasses[0].writeSpan(), allpasses[1].writeSpan(), allpasses[2].writeSpan(), allpasses[3].writeSpan(),
-                 { allpasses[0].getGain(), allpasses[1].getGain(), allpasses[2].getGain(), allpasses[3].getGain() }, output, count);
+        const std::array<float, 4> gains { allpasses[0].getGain(), allpasses[1].getGain(), allpasses[2].getGain(), allpasses[3].getGain() };
 
-        for (auto& allpass : allpasses)
-            allpass.commit (count);
+        for (int done = 0; done < count;)
+        {
+            auto n = count - done;
+
+            for (const auto& allpass : allpasses)
+                n = juce::jmin (n, allpass.untilWrap());
+
+            diffuse (input + done, allpasses[0].span(), allpasses[1].span(), allpasses[2].span(), allpasses[3].span(), gains,
+                     output + done, n);
+
+            for (auto& allpass : allpasses)
+                allpass.advance (n);
+
+            done += n;
+        }
     }
 
     /** One side's seven signed tank taps, from sample `from` on. */
@@ -115,15 +149,16 @@ namespace
             output[j] = 0.6f * (t0[j] + t1[j] - t2[j] + t3[j] - t4[j] - t5[j] - t6[j]);
     }
 
-    /** Both halves' first allpasses in one pass, each fed with the diffused input and, a
-        sample late, the other half's output through the decay (fromOtherBefore: that term for
-        the run's first sample), and written into the delay after it. Neither half reads what
-        the other writes. */
+    /** Both halves' first allpasses over the run's samples from `from` to `to`, each fed with
+        the diffused input and, a sample late, the other half's output through the decay
+        (rightBefore and leftBefore: that term for the run's first sample), and written into the
+        delay after it. The allpasses' rings hold the piece's samples from `from` on. Neither half
+        reads what the other writes. */
     void runTankInputs (const float* diffused, const float* decay,
                         const float* __restrict fromRight, float rightBefore, float* __restrict ringLeft, float gainLeft,
                         float* __restrict delayLeft,
                         const float* __restrict fromLeft, float leftBefore, float* __restrict ringRight, float gainRight,
-                        float* __restrict delayRight, int count) noexcept
+                        float* __restrict delayRight, int from, int to) noexcept
     {
         const auto allpass = [] (float x, float& ring, float g)
         {
@@ -132,19 +167,25 @@ namespace
             return out;
         };
 
-        delayLeft[0] = allpass (diffused[0] + rightBefore, ringLeft[0], gainLeft);
-        delayRight[0] = allpass (diffused[0] + leftBefore, ringRight[0], gainRight);
+        auto j = from;
 
-        for (int j = 1; j < count; ++j)
+        if (j == 0)
+        {
+            delayLeft[0] = allpass (diffused[0] + rightBefore, ringLeft[0], gainLeft);
+            delayRight[0] = allpass (diffused[0] + leftBefore, ringRight[0], gainRight);
+            ++j;
+        }
+
+        for (; j < to; ++j)
         {
             const auto xLeft = diffused[j] + fromRight[j - 1] * decay[j - 1];
-            const auto outLeft = -gainLeft * xLeft + ringLeft[j];
-            ringLeft[j] = outLeft * gainLeft + xLeft;
+            const auto outLeft = -gainLeft * xLeft + ringLeft[j - from];
+            ringLeft[j - from] = outLeft * gainLeft + xLeft;
             delayLeft[j] = outLeft;
 
             const auto xRight = diffused[j] + fromLeft[j - 1] * decay[j - 1];
-            const auto outRight = -gainRight * xRight + ringRight[j];
-            ringRight[j] = outRight * gainRight + xRight;
+            const auto outRight = -gainRight * xRight + ringRight[j - from];
+            ringRight[j - from] = outRight * gainRight + xRight;
             delayRight[j] = outRight;
         }
     }
@@ -329,7 +370,10 @@ void PlateReverb::restartTank() noexcept
     rd1.restart (tank (rd1Seconds), { tank (0.0089), tank (0.099), 0 });
     rd2.restart (tank (rd2Seconds), { tank (0.067), tank (0.0041), 0 });
 
-    for (auto* line : { &l1, &l2, &r1, &r2 })
+    l1.clearUsed();
+    r1.clearUsed();
+
+    for (auto* line : { &l2, &r2 })
         line->clearUsed();
 
     for (auto* line : { &ld1, &ld2, &rd1, &rd2 })
@@ -347,7 +391,10 @@ void PlateReverb::updateLongestRun() noexcept
     for (const auto& allpass : inputAllpasses)
         fitRing (allpass);
 
-    for (const auto* line : { &l1, &l2, &r1, &r2 })
+    fitRing (l1);
+    fitRing (r1);
+
+    for (const auto* line : { &l2, &r2 })
         fitRing (*line);
 
     for (const auto* line : { &ld1, &ld2, &rd1, &rd2 })
@@ -384,11 +431,30 @@ void PlateReverb::updateLongestRun() noexcept
     for (const auto& allpass : inputAllpasses)
         tailLength += allpass.ringLength();
 
-    for (const auto* line : { &l1, &l2, &r1, &r2 })
+    for (const auto* line : { &l2, &r2 })
         tailLength += line->ringLength();
+
+    tailLength += l1.ringLength() + r1.ringLength();
 
     for (const auto* line : { &ld1, &ld2, &rd1, &rd2 })
         tailLength += line->ringLength();
+
+    placeTapCursors();
+}
+
+void PlateReverb::placeTapCursors() noexcept
+{
+    for (auto [line, delays, first] : { std::tuple (&earlyLeft, &earlyLeftDelays, earlyLeftCursor),
+                                        std::tuple (&earlyRight, &earlyRightDelays, earlyRightCursor) })
+    {
+        tapCursors.place (first, *line, 0);
+
+        for (int i = 0; i < numEarlyTaps; ++i)
+            tapCursors.place (first + 1 + i, *line, (*delays)[(size_t) i]);
+    }
+
+    for (size_t i = 0; i < tankTaps.size(); ++i)
+        tapCursors.place (tankCursor + (int) i, *tankTaps[i].line, tankTaps[i].delay);
 }
 
 void PlateReverb::setRestsWhenSilent (bool shouldRest) noexcept
@@ -471,31 +537,34 @@ void PlateReverb::process (const juce::AudioBuffer<float>& input, juce::AudioBuf
     const auto* inRight = input.getReadPointer (1);
     auto* outLeft = output.getWritePointer (0);
     auto* outRight = output.getWritePointer (1);
-    const auto quiet = isQuiet (inLeft, inRight, numSamples);
 
-    if (! quiet)
+    // A moving control runs the plate as usual, so that its glides and filters land where they
+    // would have. A running plate learns whether its input had sound from its runs.
+    if (resting && ! block.gliding && isQuiet (inLeft, inRight, numSamples))
+    {
+        rest (outLeft, outRight, numSamples);
+        return;
+    }
+
+    auto hadSound = false;
+
+    for (int start = 0; start < numSamples;)
+    {
+        const auto count = planRun (numSamples - start, block.gliding);
+        hadSound = processRun (inLeft + start, inRight + start, outLeft + start, outRight + start, start, count, block) || hadSound;
+        start += count;
+    }
+
+    if (hadSound)
     {
         resting = false;
         quietSamples = 0;
         nextTailCheck = tailLength;
     }
-    else if (resting && ! block.gliding)
+    else if (! resting)
     {
-        // A moving control runs the plate as usual, so that its glides and filters land where
-        // they would have.
-        rest (outLeft, outRight, numSamples);
-        return;
-    }
-
-    for (int start = 0; start < numSamples;)
-    {
-        const auto count = planRun (numSamples - start, block.gliding);
-        processRun (inLeft + start, inRight + start, outLeft + start, outRight + start, start, count, block);
-        start += count;
-    }
-
-    if (quiet && ! resting)
         countQuietSamples (numSamples);
+    }
 }
 
 //==============================================================================
@@ -532,7 +601,11 @@ bool PlateReverb::tailHasDied() const noexcept
         if (! allpass.holdsOnlyBelow (restingLevel))
             return false;
 
-    for (const auto* line : { &l1, &l2, &r1, &r2 })
+    for (const auto* line : { &l1, &r1 })
+        if (! line->holdsOnlyBelow (restingLevel))
+            return false;
+
+    for (const auto* line : { &l2, &r2 })
         if (! line->holdsOnlyBelow (restingLevel))
             return false;
 
@@ -613,7 +686,7 @@ void PlateReverb::countControlSamples (int count) noexcept
     }
 }
 
-void PlateReverb::processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+bool PlateReverb::processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                               int start, int count, const BlockSettings& block) noexcept
 {
     jassert (count > 0 && count <= longestRun);
@@ -621,16 +694,25 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
 
     // The whole run's input is read before any output is written, so in place is safe.
     finiteOrSilence (inLeft, inRight, s.dryLeft.data(), s.dryRight.data(), count);
+    const auto hadSound = anyNonZero (s.dryLeft.data(), s.dryRight.data(), count);
 
     // A run of one sample may have a tap on the sample it writes; any other reads the taps first.
     const auto tapsBeforeWrites = TankDelay::readsBeforeWrites (shortestTankTap, count);
 
+    const auto taps = tapCursors.arrays();
+
     advanceGlides (start, count, block);
-    runFilters (count, tapsBeforeWrites);
+    runFilters (taps, count, tapsBeforeWrites);
     runEarlyReflections (count);
     runDiffusers (count, block);
-    runTank (count, tapsBeforeWrites);
+    runTank (count);
+
+    if (! tapsBeforeWrites)
+        sumTankTaps (taps, 0, count);
+
     writeOutput (outLeft, outRight, count, block);
+    tapCursors.advance (count);
+    return hadSound;
 }
 
 /** Fills the run's smoothed values and applies a control update due at its first sample. */
@@ -688,13 +770,16 @@ void PlateReverb::advanceGlides (int start, int count, const BlockSettings& bloc
     countControlSamples (count);
 }
 
-void PlateReverb::runFilters (int count, bool tapsBeforeWrites) noexcept
+void PlateReverb::runFilters (const TapArrays& taps, int count, bool tapsBeforeWrites) noexcept
 {
     auto& s = scratch;
-    const auto earlyLeftTaps = earlyTaps (earlyLeft, earlyLeftDelays), earlyRightTaps = earlyTaps (earlyRight, earlyRightDelays);
-    const auto tank = tankTapsBefore();
+    const auto seven = [&taps] (int first)
+    {
+        return std::array<const float*, 7> { taps[(size_t) first], taps[(size_t) first + 1], taps[(size_t) first + 2], taps[(size_t) first + 3],
+                                             taps[(size_t) first + 4], taps[(size_t) first + 5], taps[(size_t) first + 6] };
+    };
+    const auto earlyLeftTaps = seven (earlyLeftCursor), earlyRightTaps = seven (earlyRightCursor);
     auto *earlyLeftSum = s.earlyLeft.data(), *earlyRightSum = s.earlyRight.data();
-    auto *tankLeft = s.tankLeft.data(), *tankRight = s.tankRight.data();
 
     // The damping filters take what the first tank delays give out, which was written a whole
     // line ago, so all four filters run together over the run. Their recursion leaves the
@@ -718,21 +803,8 @@ void PlateReverb::runFilters (int count, bool tapsBeforeWrites) noexcept
     filters.process<interleave> (input, output, count, [&] (int from, int n)
     {
         sumEarly (from, n);
-        sumTankSide ({ tank[0], tank[1], tank[2], tank[3], tank[4], tank[5], tank[6] }, tankLeft, from, n);
-        sumTankSide ({ tank[7], tank[8], tank[9], tank[10], tank[11], tank[12], tank[13] }, tankRight, from, n);
+        sumTankTaps (taps, from, n);
     });
-}
-
-/** Where an early line's oldest sample and its six taps are read for the next run: before each
-    sample's write, so one sample further back (the first tap is never heard). */
-std::array<const float*, 7> PlateReverb::earlyTaps (const plate::MultiTapDelay& line, const EarlyDelays& delays) const noexcept
-{
-    std::array<const float*, 7> taps { line.frontRun() };
-
-    for (size_t i = 0; i < delays.size(); ++i)
-        taps[i + 1] = line.delayed (delays[i]);
-
-    return taps;
 }
 
 /** The early-reflection lines, heard through the sums of their taps (made with the filters) and
@@ -777,7 +849,7 @@ void PlateReverb::runDiffusers (int count, const BlockSettings& block) noexcept
 /** The figure-eight: each half feeds the other through the decay, a sample later. What the
     halves give out during the run was written a whole line earlier, so both halves' inputs are
     known before either is processed. */
-void PlateReverb::runTank (int count, bool tapsBeforeWrites) noexcept
+void PlateReverb::runTank (int count) noexcept
 {
     auto& s = scratch;
     const auto last = (size_t) count - 1;
@@ -787,12 +859,19 @@ void PlateReverb::runTank (int count, bool tapsBeforeWrites) noexcept
     const auto nextRightToLeft = fromRight[last] * s.decay[last];
     const auto nextLeftToRight = fromLeft[last] * s.decay[last];
 
-    // Each allpass writes straight into the delay after it.
-    runTankInputs (s.diffused.data(), s.decay.data(), fromRight, rightToLeft, l1.writeSpan(), l1.getGain(), ld1.writeSpan(),
-                   fromLeft, leftToRight, r1.writeSpan(), r1.getGain(), rd1.writeSpan(), count);
-    l1.commit (count);
+    // Each allpass writes straight into the delay after it, in pieces that end where either
+    // allpass's ring wraps.
+    for (int done = 0; done < count;)
+    {
+        const auto n = juce::jmin (count - done, l1.untilWrap(), r1.untilWrap());
+        runTankInputs (s.diffused.data(), s.decay.data(), fromRight, rightToLeft, l1.span(), l1.getGain(), ld1.writeSpan(),
+                       fromLeft, leftToRight, r1.span(), r1.getGain(), rd1.writeSpan(), done, done + n);
+        l1.advance (n);
+        r1.advance (n);
+        done += n;
+    }
+
     ld1.commit (count);
-    r1.commit (count);
     rd1.commit (count);
 
     // LD2 and RD2 are written last: what they gave out is read above.
@@ -807,35 +886,15 @@ void PlateReverb::runTank (int count, bool tapsBeforeWrites) noexcept
 
     rightToLeft = nextRightToLeft;
     leftToRight = nextLeftToRight;
-
-    if (! tapsBeforeWrites)
-        sumTankTaps (count);
 }
 
-/** Where each output tap of the tank reads for the next run, before the run's writes. */
-std::array<const float*, PlateReverb::numTankTaps> PlateReverb::tankTapsBefore() const noexcept
+/** Sums the tank's output taps into scratch.tankLeft and tankRight, from sample `from` on: before
+    the run's writes where every tap reaches back past the run, else once they are done. */
+void PlateReverb::sumTankTaps (const TapArrays& taps, int from, int count) noexcept
 {
-    std::array<const float*, numTankTaps> at;
-
-    for (size_t i = 0; i < tankTaps.size(); ++i)
-        at[i] = tankTaps[i].line->delayed (tankTaps[i].delay);
-
-    return at;
-}
-
-/** Sums the output taps into scratch.tankLeft and tankRight once the run's writes are done. */
-void PlateReverb::sumTankTaps (int count) noexcept
-{
-    std::array<const float*, numTankTaps> at;
-
-    for (size_t i = 0; i < tankTaps.size(); ++i)
-    {
-        const auto& tap = tankTaps[i];
-        at[i] = tap.line->delayedJustWritten (tap.delay, count);
-    }
-
-    sumTankSide ({ at[0], at[1], at[2], at[3], at[4], at[5], at[6] }, scratch.tankLeft.data(), 0, count);
-    sumTankSide ({ at[7], at[8], at[9], at[10], at[11], at[12], at[13] }, scratch.tankRight.data(), 0, count);
+    const auto* t = taps.data() + tankCursor;
+    sumTankSide ({ t[0], t[1], t[2], t[3], t[4], t[5], t[6] }, scratch.tankLeft.data(), from, count);
+    sumTankSide ({ t[7], t[8], t[9], t[10], t[11], t[12], t[13] }, scratch.tankRight.data(), from, count);
 }
 
 void PlateReverb::writeOutput (float* outLeft, float* outRight, int count, const BlockSettings& block) noexcept

@@ -107,8 +107,9 @@ private:
 
         void start (float newTarget, int blockLength) noexcept
         {
+            // A settled value, as most are, needs no division to stay where it is.
             target = newTarget;
-            step = (target - current) / (float) blockLength;
+            step = target == current ? 0.0f : (target - current) / (float) blockLength;
         }
 
         bool isSettled() const noexcept { return current == target; }
@@ -135,6 +136,12 @@ private:
     static constexpr int numTankTaps = 14;
     static constexpr int numEarlyTaps = 6;
 
+    // What a run reads from the lines besides their fronts: each early line's oldest sample and
+    // its taps, left then right, then the tank's output taps.
+    static constexpr int earlyLeftCursor = 0, earlyRightCursor = 1 + numEarlyTaps, tankCursor = 2 * (1 + numEarlyTaps);
+    static constexpr int numCursors = tankCursor + numTankTaps;
+    using TapArrays = std::array<const float*, (size_t) numCursors>;
+
     using RunSamples = std::array<float, (size_t) maximumRun>;
 
     /** Working arrays for one run, kept here so that process() needs no large stack frame. */
@@ -156,6 +163,7 @@ private:
     void allocateLines();
     void restartTank() noexcept;
     void updateLongestRun() noexcept;
+    void placeTapCursors() noexcept;
 
     static int preDelayLengthFor (float samples) noexcept;
     bool tailHasDied() const noexcept;
@@ -172,23 +180,22 @@ private:
    #if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__)
     __attribute__ ((target_clones ("avx2", "default"), flatten))
    #endif
-    void processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+    /** Returns whether the run's input had sound. */
+    bool processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                      int start, int count, const BlockSettings& block) noexcept;
     void advanceGlides (int start, int count, const BlockSettings& block) noexcept;
-    void runFilters (int count, bool tapsBeforeWrites) noexcept;
-    using EarlyDelays = std::array<int, (size_t) numEarlyTaps>;
-    std::array<const float*, 7> earlyTaps (const plate::MultiTapDelay& line, const EarlyDelays& delays) const noexcept;
+    void runFilters (const TapArrays& taps, int count, bool tapsBeforeWrites) noexcept;
     void runEarlyReflections (int count) noexcept;
     void runDiffusers (int count, const BlockSettings& block) noexcept;
-    void runTank (int count, bool tapsBeforeWrites) noexcept;
-    std::array<const float*, (size_t) numTankTaps> tankTapsBefore() const noexcept;
-    void sumTankTaps (int count) noexcept;
+    void runTank (int count) noexcept;
+    void sumTankTaps (const TapArrays& taps, int from, int count) noexcept;
     void writeOutput (float* outLeft, float* outRight, int count, const BlockSettings& block) noexcept;
 
     std::vector<float> storage;
 
     std::array<plate::InputAllpass, 4> inputAllpasses;
-    TankAllpass l1, l2, r1, r2;
+    plate::UntappedAllpass l1, r1;
+    TankAllpass l2, r2;
     // Input left and right, then the tank's damping left and right, filtered side by side.
     enum FilterLane { inputLeft, inputRight, dampingLeft, dampingRight };
     plate::StateVariableFilter<4> filters;
@@ -201,8 +208,11 @@ private:
 
     // How far back the early lines' taps read before each sample's write, and the shortest
     // reach of the tank's taps: what a run may read before it writes.
+    using EarlyDelays = std::array<int, (size_t) numEarlyTaps>;
     EarlyDelays earlyLeftDelays {}, earlyRightDelays {};
     int shortestTankTap = 0;
+
+    plate::TapCursors<numCursors> tapCursors;
 
     float sampleRate = 44100.0f;
     int controlInterval = 44;

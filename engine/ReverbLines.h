@@ -2,10 +2,12 @@
 // diffusers, the pre-delay and the oversampled state-variable low-pass. Each line works on a
 // slice of storage its owner allocates once; none of them allocates, locks or throws.
 //
-// Every line can be run one sample at a time or a run of samples at a time. Each ring keeps a
-// copy of its first samples after its end, so that any run's worth of it, read or written, is
-// one plain array even where the ring wraps: loops over plain arrays are what the compiler turns
-// into vector code. A run is never longer than the ring, nor than that copy.
+// Every line can be run one sample at a time or a run of samples at a time. Each ring that is
+// read away from where it is written keeps a copy of its first samples after its end, so that
+// any run's worth of it, read or written, is one plain array even where the ring wraps: loops
+// over plain arrays are what the compiler turns into vector code. A ring read only where it is
+// written (an allpass without taps) keeps no copy; a run goes through it in pieces that end
+// where it wraps. A run is never longer than the ring, nor than that copy.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -13,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace plate
 {
@@ -38,6 +41,32 @@ namespace plate
             loud |= ! (std::abs (x[i]) < level) ? 1 : 0;
 
         return loud == 0;
+    }
+
+    /** Copies n samples between arrays that do not overlap, inline: the copies a run makes are
+        short and frequent, and a call into the library for each costs more than the copy. */
+    inline void copyShort (const float* from, int n, float* to) noexcept
+    {
+        // Whole vectors, the last one overlapping the one before where n is not a multiple.
+        const auto copyBlocks = [from, n, to] (auto size)
+        {
+            constexpr auto block = decltype (size)::value;
+            int i = 0;
+
+            for (; i + block <= n; i += block)
+                std::memcpy (to + i, from + i, block * sizeof (float));
+
+            if (i < n)
+                std::memcpy (to + n - block, from + n - block, block * sizeof (float));
+        };
+
+        if (n >= 8)
+            copyBlocks (std::integral_constant<int, 8>());
+        else if (n >= 4)
+            copyBlocks (std::integral_constant<int, 4>());
+        else
+            for (int i = 0; i < n; ++i)
+                to[i] = from[i];
     }
 
     /** int (sampleRate x scale x seconds), truncated and clamped to a line's storage. */
@@ -159,6 +188,16 @@ namespace plate
             return at (writeIndex - delay);
         }
 
+        /** The ring index delayed (delay) starts at. */
+        int delayedIndex (int delay) const noexcept
+        {
+            const auto start = writeIndex - delay;
+            return start < 0 ? start + ringLength() : start;
+        }
+
+        /** The ring's first sample, where delayedIndex() counts from. */
+        const float* ringStart() const noexcept { return data; }
+
         /** The same for each of the count samples just written. */
         const float* delayedJustWritten (int delay, int count) const noexcept
         {
@@ -183,7 +222,7 @@ namespace plate
             // What went past the ring's end belongs at its start; what went to its start also
             // belongs after its end.
             if (end > ring)
-                std::copy (data + ring, data + end, data);
+                copyShort (data + ring, end - ring, data);
 
             mirror (writeIndex, juce::jmin (count, ring - writeIndex));
             advanceBy (count);
@@ -202,7 +241,7 @@ namespace plate
             const auto end = juce::jmin (from + n, mirrorLength());
 
             if (from < end)
-                std::copy (data + from, data + end, data + ringLength() + from);
+                copyShort (data + from, end - from, data + ringLength() + from);
         }
 
         /** The stretch from ring index start, which may lie up to one ring below 0. Worked
@@ -232,6 +271,49 @@ namespace plate
         int length = 0;
         int writeIndex = 0;
         std::array<int, (size_t) juce::jmax (1, numTaps)> taps {};
+    };
+
+    /** Where a run reads several lines' delayed samples, kept as ring positions that move on by
+        each run's length as the lines' write indices do, so that a run finds each array without
+        going back to its line. Placed again whenever a line is restarted. */
+    template <int size>
+    class TapCursors
+    {
+    public:
+        /** Cursor i reads `line` `delay` samples back, as line.delayed (delay) does. */
+        template <int numTaps>
+        void place (int i, const TappedDelay<numTaps>& line, int delay) noexcept
+        {
+            starts[(size_t) i] = line.ringStart();
+            rings[(size_t) i] = line.ringLength();
+            positions[(size_t) i] = line.delayedIndex (delay);
+        }
+
+        /** Each cursor's array for the next run: what delayed() gives before the run's writes,
+            and what delayedJustWritten() gives after them. */
+        std::array<const float*, (size_t) size> arrays() const noexcept
+        {
+            std::array<const float*, (size_t) size> at;
+
+            for (size_t i = 0; i < (size_t) size; ++i)
+                at[i] = starts[i] + positions[i];
+
+            return at;
+        }
+
+        /** Follows the lines through a run of count samples, count <= every ring. */
+        void advance (int count) noexcept
+        {
+            for (size_t i = 0; i < (size_t) size; ++i)
+            {
+                const auto next = positions[i] + count;
+                positions[i] = next >= rings[i] ? next - rings[i] : next;
+            }
+        }
+
+    private:
+        std::array<const float*, (size_t) size> starts {};
+        std::array<int, (size_t) size> rings {}, positions {};
     };
 
     /** A Schroeder allpass on a tapped ring: the taps read its internal state. */
@@ -290,7 +372,67 @@ namespace plate
         float gain = 0.5f;
     };
 
-    using InputAllpass = TappedAllpass<0>;
+    /** A Schroeder allpass with no taps: its ring is only read where it is about to be written,
+        so it keeps no copy of its start. A run goes through it in pieces that end where the ring
+        wraps, at most two for a run no longer than the ring. */
+    class UntappedAllpass
+    {
+    public:
+        /** Gives the ring storageFor (longest) samples; lengths above longest are clamped to it. */
+        void attach (float* storage, int longest = maximumLineLength) noexcept
+        {
+            data = storage;
+            capacity = juce::jlimit (1, maximumLineLength, longest);
+        }
+
+        /** Sets the length (0 behaves as 1) and restarts the write index at 0. */
+        void restart (int newLength) noexcept
+        {
+            length = juce::jlimit (0, capacity, newLength);
+            writeIndex = 0;
+        }
+
+        void clear() noexcept { std::fill (data, data + storageFor (capacity), 0.0f); }
+        void clearUsed() noexcept { std::fill (data, data + ringLength(), 0.0f); }
+        bool holdsOnlyBelow (float level) const noexcept { return allBelow (data, ringLength(), level); }
+
+        int ringLength() const noexcept { return juce::jmax (1, length); }
+
+        void setGain (float newGain) noexcept { gain = newGain; }
+        float getGain() const noexcept { return gain; }
+
+        float process (float x) noexcept
+        {
+            const auto y = -gain * x + data[writeIndex];
+            data[writeIndex] = y * gain + x;
+            advance (1);
+            return y;
+        }
+
+        /** How many samples a piece starting at the write index may take before the ring wraps. */
+        int untilWrap() const noexcept { return ringLength() - writeIndex; }
+
+        /** Where the next piece reads and writes, as one array of untilWrap() samples. */
+        float* span() noexcept { return data + writeIndex; }
+
+        /** Moves on past a piece of count <= untilWrap() samples. */
+        void advance (int count) noexcept
+        {
+            writeIndex += count;
+
+            if (writeIndex >= ringLength())
+                writeIndex = 0;
+        }
+
+    private:
+        float* data = nullptr;
+        int capacity = maximumLineLength;
+        int length = 0;
+        int writeIndex = 0;
+        float gain = 0.5f;
+    };
+
+    using InputAllpass = UntappedAllpass;
     using MultiTapDelay = TappedDelay<7>;
 
     /** A delay whose length may change every sample; 0 and 1 both delay by one sample. As its

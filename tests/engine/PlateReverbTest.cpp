@@ -354,6 +354,56 @@ TEST (PlateReverbLines, RunsMatchSampleBySample)
     }
 }
 
+TEST (PlateReverbLines, UntappedAllpassInPiecesMatchesSampleBySample)
+{
+    // Runs in pieces that end where the ring wraps, as the reverb takes them, at ring lengths
+    // below, near and above the longest run.
+    for (const auto ringLength : { 1, 2, 5, 37, plate::maximumRun + 3, 1000 })
+    {
+        std::vector<float> storage ((size_t) plate::lineStorage * 2);
+        plate::UntappedAllpass single, pieces;
+
+        for (auto* allpass : { &single, &pieces })
+        {
+            allpass->attach (storage.data() + (allpass == &single ? 0 : plate::lineStorage));
+            allpass->clear();
+            allpass->restart (ringLength);
+            allpass->setGain (0.6f);
+        }
+
+        juce::Random random (ringLength);
+
+        for (int done = 0; done < 3000;)
+        {
+            const auto count = 1 + random.nextInt (juce::jmin (plate::maximumRun, ringLength));
+
+            for (int j = 0; j < count;)
+            {
+                const auto n = juce::jmin (count - j, pieces.untilWrap());
+                auto* ring = pieces.span();
+
+                for (int k = 0; k < n; ++k)
+                {
+                    const auto x = random.nextFloat() * 2.0f - 1.0f;
+                    const auto y = -0.6f * x + ring[k];
+                    ring[k] = y * 0.6f + x;
+                    ASSERT_EQ (y, single.process (x)) << ringLength << " " << done + j + k;
+                }
+
+                pieces.advance (n);
+                j += n;
+            }
+
+            done += count;
+        }
+
+        // Clearing what the ring uses silences it; the other one still rings.
+        pieces.clearUsed();
+        EXPECT_TRUE (pieces.holdsOnlyBelow (1.0e-30f)) << ringLength;
+        EXPECT_FALSE (single.holdsOnlyBelow (1.0e-30f)) << ringLength;
+    }
+}
+
 TEST (PlateReverbLines, PreDelayAndFilterRunsFollowSampleBySample)
 {
     std::vector<float> storage ((size_t) plate::lineStorage * 2);
