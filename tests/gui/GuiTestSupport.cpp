@@ -36,6 +36,26 @@ namespace tamborell::gui
         return right < left ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
     }
 
+    Screenshot shotOnceChanged (GuiDriver& driver, const juce::String& name, const Screenshot& before,
+                                juce::Rectangle<int> within, int timeoutMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        auto shot = driver.screenshot (name);
+
+        while (juce::Time::getMillisecondCounter() < deadline)
+        {
+            GuiDriver::pump (50);
+            auto next = driver.screenshot (name);
+
+            if (! changedArea (before, shot, within).isEmpty() && changedArea (shot, next, within).isEmpty())
+                return next;
+
+            shot = std::move (next);
+        }
+
+        return shot;
+    }
+
     double differingShare (const Screenshot& a, const Screenshot& b, juce::Rectangle<int> area)
     {
         int differing = 0;

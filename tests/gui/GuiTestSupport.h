@@ -16,6 +16,12 @@ namespace tamborell::gui
         screenshots; empty when none does. */
     juce::Rectangle<int> changedArea (const Screenshot& before, const Screenshot& after, juce::Rectangle<int> within);
 
+    /** A screenshot taken once something within an area has changed from before and stopped
+        changing, as a menu looks once it has opened, however busy the machine; the last one taken
+        if nothing changed within the time. */
+    Screenshot shotOnceChanged (GuiDriver&, const juce::String& name, const Screenshot& before,
+                                juce::Rectangle<int> within, int timeoutMs = 3000);
+
     /** The share of pixels in a screen area that differ between two screenshots. */
     double differingShare (const Screenshot& a, const Screenshot& b, juce::Rectangle<int> area);
 }

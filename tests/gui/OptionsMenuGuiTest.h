@@ -87,9 +87,9 @@ namespace
             GuiDriver::pump (150);
             const auto closed = driver.screenshot (name + "-closed");
             driver.click (optionsButton);
-            GuiDriver::pump (500);
-            const auto shown = driver.screenshot (name + "-open");
-            return changedArea (closed, shown, editorArea.withTop (toScreen (driver.getMapping(), { 0, 46, 1, 1 }).getY()));
+            const auto below = editorArea.withTop (toScreen (driver.getMapping(), { 0, 46, 1, 1 }).getY());
+            const auto shown = shotOnceChanged (driver, name + "-open", closed, below);
+            return changedArea (closed, shown, below);
         }
 
         int rowCentre (juce::Rectangle<int> menu, int row, int separators) const

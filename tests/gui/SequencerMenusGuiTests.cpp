@@ -105,8 +105,7 @@ namespace
             GuiDriver::pump (100);
             const auto before = driver.screenshot (name + "-closed");
             driver.click (button);
-            GuiDriver::pump (400);
-            const auto shown = driver.screenshot (name);
+            const auto shown = shotOnceChanged (driver, name, before, editorArea);
             menuShot = shown;
             // Below the button, or above it where the window ends too soon.
             const auto buttonRow = toScreen (driver.getMapping(), { 0.0f, button.y - 10.0f, (float) designWidth, 20.0f });
@@ -147,8 +146,7 @@ namespace
             const auto centre = rowCentre (menu, row);
             driver.moveToScreen ({ menu.getX() + scaled (10), centre.y });
             driver.moveToScreen (centre);
-            GuiDriver::pump (600);
-            const auto shown = driver.screenshot (name);
+            const auto shown = shotOnceChanged (driver, name, menuShot, editorArea.withLeft (menu.getRight()));
             const auto area = changedArea (menuShot, shown, editorArea.withLeft (menu.getRight()));
             menuShot = shown;
 
