@@ -743,24 +743,22 @@ namespace QuillmereVortel
         ahead.chain = { envelope.getOutput(), base, coefficient, envelopeAhead.data(), 0, safeSamples };
         ahead.unsteadySteps = 0;
         ahead.holds = envelope.getState() == AdsrEnvelope::State::sustain;
-        ahead.stepped = true;
-        ahead.firstPosition = readPosition;
-        ahead.step = step;
-        ahead.firstLength = safeSamples;
-        ahead.listedLength = 0;
-        ahead.position = readPosition + (double) safeSamples * step;
-        ahead.secondPosition = ahead.position; // no second stretch, but no unset value either
-        ahead.secondStep = step;
+        ahead.stepThroughout (readPosition, step, safeSamples);
 
         if (ahead.holds)
-        {
-            // As in planAhead.
-            const auto from = span.right == nullptr ? 0 : safeSamples - 1;
-            std::fill (envelopeAhead.begin() + from, envelopeAhead.begin() + safeSamples, ahead.chain.output);
-            ahead.chain.done = safeSamples;
-        }
+            holdAhead (span, ahead);
 
         return true;
+    }
+
+    inline void ClapVoice::holdAhead (const Span& span, Ahead& ahead) noexcept
+    {
+        // Only a mono buffer's reader takes the held values one by one; the stereo one takes one
+        // amount, and finishAhead the last value.
+        const auto length = ahead.chain.length;
+        const auto from = span.right == nullptr ? ahead.unsteadySteps : juce::jmax (ahead.unsteadySteps, length - 1);
+        std::fill (envelopeAhead.begin() + from, envelopeAhead.begin() + length, ahead.chain.output);
+        ahead.chain.done = length;
     }
 
     bool ClapVoice::planAhead (const Span& span, Ahead& ahead, int safeSamples) noexcept
@@ -806,13 +804,7 @@ namespace QuillmereVortel
 
         if (ahead.stepped)
         {
-            ahead.firstPosition = position;
-            ahead.step = step;
-            ahead.firstLength = steady;
-            ahead.listedLength = 0;
-            ahead.position = position + (double) steady * step;
-            ahead.secondPosition = ahead.position; // no second stretch, but no unset value either
-            ahead.secondStep = step;
+            ahead.stepThroughout (position, step, steady);
         }
         else
         {
@@ -847,13 +839,7 @@ namespace QuillmereVortel
         }
 
         if (ahead.holds)
-        {
-            // Only a mono buffer's reader takes the held values one by one; the stereo one takes
-            // one amount, and finishAhead the last value.
-            const auto from = span.right == nullptr ? k : juce::jmax (k, safeSamples - 1);
-            std::fill (envelopeAhead.begin() + from, envelopeAhead.begin() + safeSamples, ahead.chain.output);
-            ahead.chain.done = safeSamples;
-        }
+            holdAhead (span, ahead);
 
         return true;
     }

@@ -108,6 +108,19 @@ namespace QuillmereVortel
             int firstLength, listedLength;
             double secondPosition, secondStep;
             double position;    // the read position after the stretch
+
+            /** The steady part stepped throughout: length positions from first, one step apart. */
+            void stepThroughout (double first, double stepSize, int length) noexcept
+            {
+                stepped = true;
+                firstPosition = first;
+                step = stepSize;
+                firstLength = length;
+                listedLength = 0;
+                position = first + (double) length * stepSize;
+                secondPosition = position; // no second stretch, but no unset value either
+                secondStep = stepSize;
+            }
         };
 
         template <size_t K>
@@ -118,6 +131,7 @@ namespace QuillmereVortel
         int safeSamplesOf (const Span&) const noexcept;
         bool beginAhead (const Span&, Ahead&) noexcept;
         bool planAhead (const Span&, Ahead&, int safeSamples) noexcept;
+        void holdAhead (const Span&, Ahead&) noexcept;
         bool finishAhead (const Ahead&) noexcept;
         // Adds a stretch from its sample "from" on: 0, or where a pass shared with another voice ended.
         void addAhead (const Span&, const Ahead&, int from = 0) const noexcept;
