@@ -64,7 +64,7 @@ private:
     void redrawRandomRows() noexcept;
     void sendNoteOffs (juce::MidiBuffer& midi, int samplePosition) noexcept;
     void advancePhase (int numSamples) noexcept;
-    int stepOfCount (std::int64_t wholeSteps, int steps) noexcept;
+    int stepOfCount (std::int64_t count, int steps) noexcept;
     void timerCallback() override;
 
     double cachedTempo = 0.0, cachedSampleRate = 42.0, cachedStepLength = 42.0;

@@ -129,10 +129,10 @@ namespace QuillmereVortel
 
         bool spanOf (float* left, float* right, int start, int end, Span&) const noexcept;
         int safeSamplesOf (const Span&) const noexcept;
-        bool beginAhead (const Span&, Ahead&) noexcept;
+        inline bool beginAhead (const Span&, Ahead&) noexcept;
         bool planAhead (const Span&, Ahead&, int safeSamples) noexcept;
-        void holdAhead (const Span&, Ahead&) noexcept;
-        bool finishAhead (const Ahead&) noexcept;
+        inline void holdAhead (const Span&, Ahead&) noexcept;
+        inline bool finishAhead (const Ahead&) noexcept;
         // Adds a stretch from its sample "from" on: 0, or where a pass shared with another voice ended.
         void addAhead (const Span&, const Ahead&, int from = 0) const noexcept;
         bool pairs (const Span&, const Ahead&) const noexcept;

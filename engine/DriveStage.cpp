@@ -18,12 +18,6 @@
 
 #define TAMBORELL_DRIVE_INLINE inline __attribute__ ((always_inline))
 
-// Every function below that takes or gives eight samples in a register is inlined into the AVX2
-// build, so no call passes one and the calling convention without AVX never applies.
-#if TAMBORELL_DRIVE_WIDE
- #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 namespace
 {
     // tanh for a positive argument through one exponential, several times cheaper than the
@@ -249,9 +243,10 @@ void DriveStage::setDrive (float value) noexcept
     pendingTarget.store (maximumAmount * value * value, std::memory_order_relaxed);
 }
 
-void DriveStage::setShaping (Shaping shaping) noexcept
+bool DriveStage::setShaping (Shaping shaping) noexcept
 {
     eightAtATime = shaping == Shaping::eightAtATime && shapesEight();
+    return eightAtATime == (shaping == Shaping::eightAtATime);
 }
 
 void DriveStage::prepare (double sampleRate) noexcept

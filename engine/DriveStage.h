@@ -20,9 +20,10 @@ public:
     float getOutputScale() const noexcept { return outputScale; }
 
     /** How a settled Drive shapes: eight samples at a time where the processor has AVX2 (the
-        default there), or four; both give the same samples. Not while it processes. */
+        default there), or four; both give the same samples. Not while it processes. Returns
+        whether the build asked for is the one that shapes (eight needs AVX2 and GCC's build). */
     enum class Shaping { fourAtATime, eightAtATime };
-    void setShaping (Shaping) noexcept;
+    bool setShaping (Shaping) noexcept;
 
 private:
     static constexpr float maximumAmount = 24.0f;

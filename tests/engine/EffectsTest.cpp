@@ -137,8 +137,10 @@ TEST (DriveTest, EightAndFourAtATimeGiveTheSameSamples)
             drive->prepare (44100.0);
         }
 
-        eight.setShaping (DriveStage::Shaping::eightAtATime);
-        four.setShaping (DriveStage::Shaping::fourAtATime);
+        if (! eight.setShaping (DriveStage::Shaping::eightAtATime))
+            GTEST_SKIP() << "this build or processor shapes four samples at a time only";
+
+        ASSERT_TRUE (four.setShaping (DriveStage::Shaping::fourAtATime));
 
         juce::AudioBuffer<float> a (channels, 80), b (channels, 80);
 
