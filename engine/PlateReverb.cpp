@@ -45,22 +45,16 @@ namespace
     }
 
     /** Whether any of these finite samples is other than zero: what isQuiet() says of the input
-        they were made from, the other way round. The bits are gathered whole, without a compare
-        per sample, so that the loop is vector code. */
+        they were made from, the other way round (a denormal counts as zero where the processor
+        is told to read it so, in both). */
     bool anyNonZero (const float* left, const float* right, int count) noexcept
     {
-        std::uint32_t bits = 0;
+        int sound = 0;
 
         for (int j = 0; j < count; ++j)
-        {
-            std::uint32_t l, r;
-            std::memcpy (&l, left + j, sizeof (l));
-            std::memcpy (&r, right + j, sizeof (r));
-            bits |= l | r;
-        }
+            sound |= (left[j] != 0.0f) | (right[j] != 0.0f);
 
-        // The sign alone is a zero.
-        return (bits & 0x7fffffffu) != 0;
+        return sound != 0;
     }
 
     void average (const float* x, const float* y, float* __restrict output, int count) noexcept

@@ -900,6 +900,29 @@ TEST (PlateReverb, RestsOnceTheTailHasDiedAndResumesAsIfItHadRunOn)
     }
 }
 
+TEST (PlateReverb, RestsOnInputBelowTheNormalRangeWhereThatReadsAsZero)
+{
+    // The processor has denormal numbers read as zero for its whole block: a plate woken by a
+    // burst and then fed nothing else hears silence, and comes to rest as it does on exact zeros.
+    const juce::ScopedNoDenormals noDenormals;
+    PlateReverb plate;
+    prepare (plate, 44100.0, {});
+    auto buffer = noise (256, 5);
+    plate.process (buffer, buffer, 256);
+    ASSERT_FALSE (plate.isResting());
+    int block = 0;
+
+    for (; block < (int) (60.0 * 44100.0) / 256 && ! plate.isResting(); ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 1.0e-40f, 256);
+
+        plate.process (buffer, buffer, 256);
+    }
+
+    EXPECT_TRUE (plate.isResting()) << "still running after " << block << " blocks";
+}
+
 TEST (PlateReverb, ExtremeControlsAndBadInputStayFinite)
 {
     std::vector<Changes> settings { Changes (PlateReverb::numParameters), Changes (PlateReverb::numParameters) };
