@@ -91,7 +91,7 @@ namespace
     }
 
     /** The four input allpasses in a row, each sample through all four before the next: each
-        works on a ring of its own, and a run fits in every ring. */
+        works on a ring of its own, and a piece (a run split where a ring wraps) fits in every ring. */
     void diffuse (const float* input, float* __restrict ring0, float* __restrict ring1, float* __restrict ring2,
                   float* __restrict ring3, const std::array<float, 4>& gains, float* __restrict output, int count) noexcept
     {
@@ -566,7 +566,8 @@ void PlateReverb::process (const juce::AudioBuffer<float>& input, juce::AudioBuf
 // pass out of every line, then looks at what its lines, filters and feedback still hold, and
 // looks again each time that long again has passed (or as many samples as the lines hold, so that
 // looking costs at most a read a sample). Once all of it lies below restingLevel it rests, with
-// every line as it was: resuming from there gives what running on would have, within that level.
+// every line as it was: resuming from there gives what running on would have, within that level
+// (but for a pre-delay shortened while new sound is in it, whose jump then lands elsewhere).
 
 void PlateReverb::countQuietSamples (int numSamples) noexcept
 {

@@ -68,7 +68,8 @@ public:
     /** The level below which what the lines and filters hold counts as silence. The filters'
         denormal guard holds them at a few times 1e-22 at most, so the tail never reaches the
         float floor itself; from a tail at this level, resting and resuming give what running on
-        would have within about 1e-19. */
+        would have within about 1e-19, except where the pre-delay is shortened while new sound is
+        in its line: the line stood still while resting, so the jump lands on other samples. */
     static constexpr float restingLevel = 1.0e-18f;
 
     // How the controls map to the values the reverb glides to.
@@ -177,10 +178,10 @@ private:
     // With GCC on x86-64 a run is built twice, every stage inlined: with AVX2 for the processors
     // that have it, whose loops then take eight samples at a time, and for any other. Both do the
     // same operations in the same order (no fused multiply-add), so both give the same samples.
+    // Returns whether the run's input had sound.
    #if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__)
     __attribute__ ((target_clones ("avx2", "default"), flatten))
    #endif
-    /** Returns whether the run's input had sound. */
     bool processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                      int start, int count, const BlockSettings& block) noexcept;
     void advanceGlides (int start, int count, const BlockSettings& block) noexcept;
