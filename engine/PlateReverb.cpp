@@ -134,6 +134,14 @@ namespace
         }
     }
 
+    /** Seven of a run's tap arrays in a row, from the first given: an early line's or a tank side's. */
+    template <size_t size>
+    std::array<const float*, 7> sevenFrom (const std::array<const float*, size>& taps, int first) noexcept
+    {
+        const auto* t = taps.data() + first;
+        return { t[0], t[1], t[2], t[3], t[4], t[5], t[6] };
+    }
+
     /** One side's seven signed tank taps, from sample `from` on. */
     void sumTankSide (const std::array<const float*, 7>& taps, float* __restrict output, int from, int count) noexcept
     {
@@ -365,10 +373,9 @@ void PlateReverb::restartTank() noexcept
     rd2.restart (tank (rd2Seconds), { tank (0.067), tank (0.0041), 0 });
 
     l1.clearUsed();
+    l2.clearUsed();
     r1.clearUsed();
-
-    for (auto* line : { &l2, &r2 })
-        line->clearUsed();
+    r2.clearUsed();
 
     for (auto* line : { &ld1, &ld2, &rd1, &rd2 })
         line->clearUsed();
@@ -386,10 +393,9 @@ void PlateReverb::updateLongestRun() noexcept
         fitRing (allpass);
 
     fitRing (l1);
+    fitRing (l2);
     fitRing (r1);
-
-    for (const auto* line : { &l2, &r2 })
-        fitRing (*line);
+    fitRing (r2);
 
     for (const auto* line : { &ld1, &ld2, &rd1, &rd2 })
         fitRing (*line);
@@ -425,10 +431,7 @@ void PlateReverb::updateLongestRun() noexcept
     for (const auto& allpass : inputAllpasses)
         tailLength += allpass.ringLength();
 
-    for (const auto* line : { &l2, &r2 })
-        tailLength += line->ringLength();
-
-    tailLength += l1.ringLength() + r1.ringLength();
+    tailLength += l1.ringLength() + l2.ringLength() + r1.ringLength() + r2.ringLength();
 
     for (const auto* line : { &ld1, &ld2, &rd1, &rd2 })
         tailLength += line->ringLength();
@@ -596,13 +599,9 @@ bool PlateReverb::tailHasDied() const noexcept
         if (! allpass.holdsOnlyBelow (restingLevel))
             return false;
 
-    for (const auto* line : { &l1, &r1 })
-        if (! line->holdsOnlyBelow (restingLevel))
-            return false;
-
-    for (const auto* line : { &l2, &r2 })
-        if (! line->holdsOnlyBelow (restingLevel))
-            return false;
+    if (! (l1.holdsOnlyBelow (restingLevel) && l2.holdsOnlyBelow (restingLevel)
+           && r1.holdsOnlyBelow (restingLevel) && r2.holdsOnlyBelow (restingLevel)))
+        return false;
 
     for (const auto* line : { &ld1, &ld2, &rd1, &rd2 })
         if (! line->holdsOnlyBelow (restingLevel))
@@ -768,12 +767,7 @@ void PlateReverb::advanceGlides (int start, int count, const BlockSettings& bloc
 void PlateReverb::runFilters (const TapArrays& taps, int count, bool tapsBeforeWrites) noexcept
 {
     auto& s = scratch;
-    const auto seven = [&taps] (int first)
-    {
-        return std::array<const float*, 7> { taps[(size_t) first], taps[(size_t) first + 1], taps[(size_t) first + 2], taps[(size_t) first + 3],
-                                             taps[(size_t) first + 4], taps[(size_t) first + 5], taps[(size_t) first + 6] };
-    };
-    const auto earlyLeftTaps = seven (earlyLeftCursor), earlyRightTaps = seven (earlyRightCursor);
+    const auto earlyLeftTaps = sevenFrom (taps, earlyLeftCursor), earlyRightTaps = sevenFrom (taps, earlyRightCursor);
     auto *earlyLeftSum = s.earlyLeft.data(), *earlyRightSum = s.earlyRight.data();
 
     // The damping filters take what the first tank delays give out, which was written a whole
@@ -887,9 +881,8 @@ void PlateReverb::runTank (int count) noexcept
     the run's writes where every tap reaches back past the run, else once they are done. */
 void PlateReverb::sumTankTaps (const TapArrays& taps, int from, int count) noexcept
 {
-    const auto* t = taps.data() + tankCursor;
-    sumTankSide ({ t[0], t[1], t[2], t[3], t[4], t[5], t[6] }, scratch.tankLeft.data(), from, count);
-    sumTankSide ({ t[7], t[8], t[9], t[10], t[11], t[12], t[13] }, scratch.tankRight.data(), from, count);
+    sumTankSide (sevenFrom (taps, tankCursor), scratch.tankLeft.data(), from, count);
+    sumTankSide (sevenFrom (taps, tankCursor + 7), scratch.tankRight.data(), from, count);
 }
 
 void PlateReverb::writeOutput (float* outLeft, float* outRight, int count, const BlockSettings& block) noexcept
