@@ -460,16 +460,10 @@ namespace QuillmereVortel
         }
     }
 
-    /** Whether the wide readers may run. The processor itself is asked, as it is for the plate's
-        and Drive's builds: the flags the system lists can name features an emulated processor lacks. */
+    /** Whether the wide readers are built and the processor can run them. */
     static bool readsWide() noexcept
     {
-       #if TAMBORELL_WIDE_READS
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2");
-       #else
-        return false;
-       #endif
+        return TAMBORELL_WIDE_READS && processorHasAvx2();
     }
 
     ClapVoice::ClapVoice()

@@ -218,16 +218,10 @@ namespace
     }
    #endif
 
-    /** Whether the eight-sample build may run. The processor itself is asked, as the voices do:
-        the flags the system lists can name features an emulated processor lacks. */
+    /** Whether the eight-sample build is built and the processor can run it. */
     bool shapesEight() noexcept
     {
-       #if TAMBORELL_DRIVE_WIDE
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2");
-       #else
-        return false;
-       #endif
+        return TAMBORELL_DRIVE_WIDE && processorHasAvx2();
     }
 }
 

@@ -207,6 +207,18 @@ private:
     float attackBase = 0.0f, decayBase = 0.0f, releaseBase = 0.0f;
 };
 
+/** Whether the processor itself reports AVX2, as the compiler's own builds for it are chosen: the
+    flags the system lists can name features an emulated processor lacks. */
+inline bool processorHasAvx2() noexcept
+{
+   #if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2");
+   #else
+    return false;
+   #endif
+}
+
 /** A cubic sine approximation, exact at 0 and pi, for the voices' pan law. */
 inline float fastSin (float x) noexcept
 {
