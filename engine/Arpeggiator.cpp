@@ -18,6 +18,15 @@ namespace
         std::memcpy (&power, &bits, sizeof (power));
         return 2.0 * power;
     }
+
+    /** How far a phase may move on by whole samples in one addition, rounding as that many
+        additions of one would: inside its power of two every such addition is exact. The room
+        itself is exact, the phase being at least half the power; 0 outside the range where that
+        holds. */
+    double exactRoom (double phase) noexcept
+    {
+        return phase >= 1.0 && phase < 0x1p52 ? nextPowerOfTwoAbove (phase) - phase : 0.0;
+    }
 }
 
 Arpeggiator::Arpeggiator()
@@ -169,8 +178,7 @@ void Arpeggiator::renderMidi (juce::MidiBuffer& midi, int firstSample, int numSa
 
         // Most spans end before the next threshold, with a sample to spare, and inside the
         // phase's power of two: they pass in one addition, exact as the single ones would be.
-        if (nextThreshold - phase > remaining + 1.0 && phase >= 1.0 && phase < 0x1p52
-            && nextPowerOfTwoAbove (phase) - phase > remaining)
+        if (nextThreshold - phase > remaining + 1.0 && exactRoom (phase) > remaining)
         {
             phase += remaining;
             break;
@@ -224,16 +232,12 @@ void Arpeggiator::advancePhase (int numSamples) noexcept
     // and they round as they always did.
     while (numSamples > 0)
     {
-        if (phase >= 1.0 && phase < 0x1p52)
-        {
-            const auto room = nextPowerOfTwoAbove (phase) - phase; // exact: phase is at least half of it
-            const auto exact = (int) juce::jmin ((double) numSamples, std::ceil (room) - 1.0);
+        const auto exact = (int) juce::jmin ((double) numSamples, std::ceil (exactRoom (phase)) - 1.0);
 
-            if (exact > 0)
-            {
-                phase += (double) exact;
-                numSamples -= exact;
-            }
+        if (exact > 0)
+        {
+            phase += (double) exact;
+            numSamples -= exact;
 
             if (numSamples == 0)
                 break;
